@@ -1,0 +1,65 @@
+# Plim: the two commands are `make run` and `make test`.
+
+JOBS     ?= $(shell nproc)
+BUILD    ?= build/release
+SAN_BUILD ?= build/sanitize
+TSAN_BUILD ?= build/tsan
+BENCH_BUILD ?= build/bench
+DEMO_OUT ?= build/plim-demo.wav
+PREFIX_VST3 ?= $(HOME)/.vst3
+PREFIX_LV2  ?= $(HOME)/.lv2
+PREFIX_BIN  ?= $(HOME)/.local/bin
+
+CMAKE_FLAGS ?=
+# Runs the tests under a virtual display when there is no real one.
+XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24")
+
+.PHONY: all deps build run test sanitize tsan bench install uninstall clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	$(BUILD)/plim-render --force --demo $(DEMO_OUT)
+
+test: build
+	cd $(BUILD) && $(XRUN) ctest --output-on-failure -j$(JOBS)
+
+# The same suites once more with AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the threaded tests under ThreadSanitizer.
+sanitize: deps
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLIM_FORMATS=OFF -DPLIM_SANITIZE=address,undefined $(CMAKE_FLAGS)
+	cmake --build $(SAN_BUILD) -j$(JOBS) --target plim_all_tests
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(XRUN) ctest --output-on-failure -j$(JOBS) -LE no-sanitize
+	$(MAKE) tsan
+
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLIM_FORMATS=OFF -DPLIM_SANITIZE=thread $(CMAKE_FLAGS)
+	cmake --build $(TSAN_BUILD) -j$(JOBS) --target plim_threaded_tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j$(JOBS) -L threaded
+
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DPLIM_FORMATS=OFF -DPLIM_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BENCH_BUILD) -j$(JOBS) --target plim_all_benchmarks
+	@for b in $(BENCH_BUILD)/bench/*/*_bench; do echo "== $$b"; $(XRUN) $$b || exit 1; done
+
+install: build
+	mkdir -p $(PREFIX_VST3) $(PREFIX_LV2) $(PREFIX_BIN)
+	rm -rf $(PREFIX_VST3)/Plim.vst3 $(PREFIX_LV2)/Plim.lv2
+	cp -r $(BUILD)/Plim_artefacts/Release/VST3/Plim.vst3 $(PREFIX_VST3)/
+	cp -r $(BUILD)/Plim_artefacts/Release/LV2/Plim.lv2 $(PREFIX_LV2)/
+	install -m 755 $(BUILD)/Plim_artefacts/Release/Standalone/Plim $(PREFIX_BIN)/Plim
+	install -m 755 $(BUILD)/plim-render $(PREFIX_BIN)/plim-render
+	@echo "Installed Plim.vst3 into $(PREFIX_VST3), Plim.lv2 into $(PREFIX_LV2), Plim and plim-render into $(PREFIX_BIN)"
+
+uninstall:
+	rm -rf $(PREFIX_VST3)/Plim.vst3 $(PREFIX_LV2)/Plim.lv2 $(PREFIX_BIN)/Plim $(PREFIX_BIN)/plim-render
+
+clean:
+	rm -rf build

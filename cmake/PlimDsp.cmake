@@ -1,0 +1,12 @@
+# The signal path: plain C++, no framework, usable and testable alone.
+file(GLOB PLIM_DSP_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/plugin/dsp/*.cpp")
+add_library(plim_dsp STATIC ${PLIM_DSP_SOURCES})
+target_include_directories(plim_dsp PUBLIC "${CMAKE_SOURCE_DIR}/plugin/dsp")
+target_link_libraries(plim_dsp PRIVATE plim_warnings)
+set_target_properties(plim_dsp PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# The renderer's built-in demo signal, shared with the tests and benchmarks.
+file(GLOB PLIM_DEMO_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/demo/*.cpp")
+add_library(plim_demo STATIC ${PLIM_DEMO_SOURCES})
+target_include_directories(plim_demo PUBLIC "${CMAKE_SOURCE_DIR}/tools/demo")
+target_link_libraries(plim_demo PRIVATE plim_warnings)

@@ -1,0 +1,94 @@
+# The plug-in: one shared-code target that the format wrappers, the tests and
+# the tools all link, so JUCE is compiled once per build folder.
+
+if(PLIM_AAX_SDK)
+    juce_set_aax_sdk_path("${PLIM_AAX_SDK}")
+endif()
+
+set(PLIM_FORMAT_LIST)
+if(PLIM_FORMATS)
+    list(APPEND PLIM_FORMAT_LIST VST3 LV2 Standalone)
+    if(PLIM_AAX_SDK)
+        list(APPEND PLIM_FORMAT_LIST AAX)
+    endif()
+endif()
+
+juce_add_plugin(Plim
+    PRODUCT_NAME "${PLIM_PRODUCT_NAME}"
+    COMPANY_NAME "${PLIM_COMPANY_NAME}"
+    COMPANY_WEBSITE "${PLIM_COMPANY_WEBSITE}"
+    COMPANY_EMAIL "${PLIM_COMPANY_EMAIL}"
+    DESCRIPTION "${PLIM_DESCRIPTION}"
+    VERSION "${PROJECT_VERSION}"
+    BUNDLE_ID "${PLIM_BUNDLE_ID}"
+    PLUGIN_MANUFACTURER_CODE "${PLIM_MANUFACTURER_CODE}"
+    PLUGIN_CODE "${PLIM_PLUGIN_CODE}"
+    FORMATS ${PLIM_FORMAT_LIST}
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    NEEDS_CURL FALSE
+    NEEDS_WEB_BROWSER FALSE
+    VST3_CATEGORIES Fx Dynamics
+    AAX_CATEGORY ePlugInCategory_Effect
+    LV2URI "${PLIM_LV2_URI}"
+    LV2_SHARED_LIBRARY_NAME Plim)
+
+juce_generate_juce_header(Plim)
+
+file(GLOB PLIM_PLUGIN_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/plugin/*.cpp"
+    "${CMAKE_SOURCE_DIR}/editor/*.cpp"
+    "${CMAKE_SOURCE_DIR}/zr/*/*.cpp")
+target_sources(Plim PRIVATE ${PLIM_PLUGIN_SOURCES})
+target_include_directories(Plim PUBLIC "${CMAKE_SOURCE_DIR}")
+
+target_compile_definitions(Plim
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_MODAL_LOOPS_PERMITTED=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JucePlugin_LV2URI="${PLIM_LV2_URI}"
+        PLIM_EFFECT_ID="${PLIM_EFFECT_ID}"
+        PLIM_PAGE_TABLE_FILE="${PLIM_PAGE_TABLE_FILE}"
+        PLIM_SITE_DISPLAY_NAME="${PLIM_SITE_DISPLAY_NAME}"
+        PLIM_SITE_URL="${PLIM_SITE_URL}")
+
+# Debian's JUCE takes the codecs and image libraries from the system.
+pkg_check_modules(PLIM_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
+    flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
+
+target_link_libraries(Plim
+    PRIVATE
+        PlimArtData
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_gui_extra
+        juce::juce_recommended_config_flags
+    PUBLIC
+        plim_dsp
+        plim_warnings
+        PkgConfig::PLIM_SYSTEM_LIBS)
+set_target_properties(Plim PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+if(TARGET Plim_LV2)
+    # Debian's settings header would otherwise name the bundle by the product name.
+    target_compile_definitions(Plim_LV2 PRIVATE JucePlugin_LV2URI="${PLIM_LV2_URI}")
+endif()
+
+# What code outside the plug-in (tests, tools) needs to include the plug-in's
+# headers and JuceHeader.h exactly as the plug-in itself sees them.
+add_library(plim_shared INTERFACE)
+target_link_libraries(plim_shared INTERFACE Plim)
+target_include_directories(plim_shared INTERFACE
+    $<TARGET_PROPERTY:Plim,INCLUDE_DIRECTORIES>)
+target_compile_definitions(plim_shared INTERFACE
+    $<TARGET_PROPERTY:Plim,COMPILE_DEFINITIONS>)
+target_compile_options(plim_shared INTERFACE -Wno-unused-parameter)

@@ -1,0 +1,20 @@
+# Command-line programs that host the plug-in's shared code.
+pkg_check_modules(PLIM_EBUR128 REQUIRED IMPORTED_TARGET libebur128)
+
+file(GLOB PLIM_RENDER_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/render/*.cpp")
+list(FILTER PLIM_RENDER_SOURCES EXCLUDE REGEX "/Main\\.cpp$")
+
+# The renderer's logic as a library, so the tests run the same code as the program.
+add_library(plim_render_lib STATIC ${PLIM_RENDER_SOURCES})
+target_include_directories(plim_render_lib PUBLIC "${CMAKE_SOURCE_DIR}/tools/render")
+target_link_libraries(plim_render_lib PUBLIC plim_shared plim_demo PkgConfig::PLIM_EBUR128 PRIVATE plim_warnings)
+
+add_executable(plim-render "${CMAKE_SOURCE_DIR}/tools/render/Main.cpp")
+target_link_libraries(plim-render PRIVATE plim_render_lib plim_warnings)
+
+# Further tools add themselves from their folders.
+file(GLOB PLIM_TOOL_DIRS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/*/CMakeLists.txt")
+foreach(tool_cmake IN LISTS PLIM_TOOL_DIRS)
+    get_filename_component(tool_dir "${tool_cmake}" DIRECTORY)
+    add_subdirectory("${tool_dir}")
+endforeach()

@@ -1,0 +1,138 @@
+#include "PlimProcessor.h"
+
+#include "dsp/MeterFeed.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::String parameterId { "plim" };
+const juce::Identifier stateType { "STATE" };
+} // namespace
+
+PlimProcessor::PlimProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, stateType, createParameterLayout())
+{
+    knobValue = parameters.getRawParameterValue (parameterId);
+}
+
+juce::String PlimProcessor::valueToText (float value)
+{
+    // nearbyint follows the default rounding mode: to nearest, halves to even.
+    const auto rounded = static_cast<long long> (std::nearbyint (static_cast<double> (value)));
+    return juce::String (rounded);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout PlimProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID { parameterId, 1 },
+        "Plim",
+        juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f, 1.0f, false),
+        30.0f,
+        juce::AudioParameterFloatAttributes().withStringFromValueFunction (
+            [] (float value, int) { return valueToText (value); })));
+    return layout;
+}
+
+const juce::String PlimProcessor::getName() const
+{
+    return JucePlugin_Name;
+}
+
+juce::AudioProcessorEditor* PlimProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool PlimProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.outputBuses.isEmpty() ? juce::AudioChannelSet() : layouts.outputBuses.getReference (0);
+    const auto input = layouts.inputBuses.isEmpty() ? juce::AudioChannelSet() : layouts.inputBuses.getReference (0);
+
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return input == output;
+}
+
+float PlimProcessor::readKnob() const noexcept
+{
+    return juce::jlimit (0.0f, 100.0f, knobValue->load());
+}
+
+void PlimProcessor::prepareToPlay (double sampleRate, int)
+{
+    // The engine is always sized for two channels, whatever the layout.
+    engine.prepare (sampleRate, 2);
+    engine.setKnobNow (readKnob());
+    setLatencySamples (engine.getLatencySamples());
+}
+
+int PlimProcessor::clearUnusedChannels (juce::AudioBuffer<float>& buffer) const noexcept
+{
+    const int n = juce::jmax (0, juce::jmin (getTotalNumInputChannels(), getTotalNumOutputChannels(), buffer.getNumChannels()));
+    for (int channel = n; channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+    return n;
+}
+
+void PlimProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int n = clearUnusedChannels (buffer);
+    const int numSamples = buffer.getNumSamples();
+
+    float peak = 0.0f;
+    for (int channel = 0; channel < n; ++channel)
+        peak = juce::jmax (peak, buffer.getMagnitude (channel, 0, numSamples));
+
+    const float knob = readKnob();
+    if (knob != engine.getKnobTarget())
+        engine.setKnobTarget (knob);
+
+    engine.process (buffer.getArrayOfWritePointers(), n, numSamples);
+
+    plim::raiseToMax (grPeakDb, engine.blockMaxGrDb);
+    plim::raiseToMax (clipPeakDb, engine.blockClipPeakDb);
+    plim::raiseToMax (inputPeak, peak);
+    makeupDb.store (static_cast<float> (engine.appliedMakeupDb));
+    ++blockCounter;
+}
+
+void PlimProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int n = clearUnusedChannels (buffer);
+    engine.processBypassed (buffer.getArrayOfWritePointers(), n, buffer.getNumSamples());
+
+    grPeakDb.store (0.0f);
+    ++blockCounter;
+}
+
+void PlimProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (const auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void PlimProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    if (const auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (xml->hasTagName (parameters.state.getType()))
+            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new PlimProcessor();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include "dsp/SnareEngine.h"
+
+#include <atomic>
+#include <cstdint>
+
+// The plug-in's audio processor: one parameter, the snare engine, and the
+// meter values the editor polls.
+class PlimProcessor final : public juce::AudioProcessor
+{
+public:
+    PlimProcessor();
+    ~PlimProcessor() override = default;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // The parameter's text: the value rounded to the nearest integer, halves to even.
+    static juce::String valueToText (float value);
+
+    const juce::String getName() const override;
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    juce::AudioProcessorValueTreeState parameters;
+
+    // Meter feed for the editor: three peaks the editor exchanges with 0, the
+    // latest make-up gain, and a counter that tells whether audio flows.
+    std::atomic<float> grPeakDb { 0.0f };
+    std::atomic<float> makeupDb { 0.0f };
+    std::atomic<float> clipPeakDb { 0.0f };
+    std::atomic<float> inputPeak { 0.0f };
+    std::atomic<std::int32_t> blockCounter { 0 };
+
+    static_assert (std::atomic<float>::is_always_lock_free, "meter values must be lock-free");
+    static_assert (std::atomic<std::int32_t>::is_always_lock_free, "block counter must be lock-free");
+
+private:
+    float readKnob() const noexcept;
+    int clearUnusedChannels (juce::AudioBuffer<float>& buffer) const noexcept;
+
+    std::atomic<float>* knobValue = nullptr;
+    SnareEngine engine;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlimProcessor)
+};

@@ -1,0 +1,12 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+// Test programs that use the plug-in's code run with JUCE initialised, as a host would.
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const int result = RUN_ALL_TESTS();
+    juce::DeletedAtShutdown::deleteAll();
+    return result;
+}

@@ -1,0 +1,276 @@
+#include "Render.h"
+
+#include "DemoSnare.h"
+#include "Loudness.h"
+#include "plugin/PlimProcessor.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plim
+{
+namespace
+{
+RenderResult failure (const juce::String& message)
+{
+    RenderResult result;
+    result.error = message;
+    return result;
+}
+
+bool sameFile (const juce::File& a, const juce::File& b)
+{
+    if (a == b)
+        return true;
+    struct stat sa {}, sb {};
+    return ::stat (a.getFullPathName().toRawUTF8(), &sa) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int wavBitsFor (int bitsPerSample, bool floatingPoint)
+{
+    if (floatingPoint || bitsPerSample > 24)
+        return 32;
+    if (bitsPerSample > 16)
+        return 24;
+    return bitsPerSample > 8 ? 16 : 8;
+}
+
+juce::String checkOutput (const RenderOptions& options)
+{
+    const auto& out = options.output;
+    if (! options.demo && sameFile (options.input, out))
+        return "output file is the input file: " + out.getFullPathName();
+    if (out.isDirectory())
+        return "output is a folder: " + out.getFullPathName();
+    if (out.exists() && ! options.force)
+        return "output file exists: " + out.getFullPathName() + " (use --force to overwrite)";
+    const auto folder = out.getParentDirectory();
+    if (! folder.isDirectory())
+        return "output folder does not exist: " + folder.getFullPathName();
+    if (::access (folder.getFullPathName().toRawUTF8(), W_OK) != 0)
+        return "cannot write to folder: " + folder.getFullPathName();
+    return {};
+}
+
+float toDb (float level)
+{
+    return level > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (level)) : -100.0f;
+}
+} // namespace
+
+ProcessedAudio processAudio (const juce::AudioBuffer<float>& input, double sampleRate, const RenderOptions& options,
+                             const ProgressCallback& progress, const std::atomic<bool>* cancel)
+{
+    ProcessedAudio result;
+    const int channels = input.getNumChannels();
+    const int length = input.getNumSamples();
+    const int block = juce::jlimit (minBlockSize, maxBlockSize, options.blockSize);
+    result.audio.setSize (channels, length);
+    result.audio.clear();
+
+    PlimProcessor processor;
+    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    if (! processor.setBusesLayout (layout))
+        return result;
+
+    if (auto* parameter = processor.parameters.getParameter ("plim"))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (options.knob));
+
+    processor.setRateAndBufferSizeDetails (sampleRate, block);
+    processor.prepareToPlay (sampleRate, block);
+    result.latencySamples = processor.getLatencySamples();
+
+    // By default run on past the end so the latency can be dropped from the start.
+    const int shift = options.keepLatency ? 0 : result.latencySamples;
+    const juce::int64 total = static_cast<juce::int64> (length) + shift;
+
+    juce::AudioBuffer<float> buffer (channels, block);
+    juce::MidiBuffer midi;
+    juce::int64 lastReported = -1;
+
+    for (juce::int64 pos = 0; pos < total; pos += block)
+    {
+        if (cancel != nullptr && cancel->load())
+        {
+            result.cancelled = true;
+            break;
+        }
+
+        const int count = static_cast<int> (juce::jmin<juce::int64> (block, total - pos));
+        buffer.setSize (channels, count, false, false, true);
+        buffer.clear();
+        const int available = static_cast<int> (juce::jlimit<juce::int64> (0, count, length - pos));
+        for (int c = 0; c < channels; ++c)
+            if (available > 0)
+                buffer.copyFrom (c, 0, input, c, static_cast<int> (pos), available);
+
+        if (options.bypass)
+            processor.processBlockBypassed (buffer, midi);
+        else
+            processor.processBlock (buffer, midi);
+
+        result.maxGainReductionDb = juce::jmax (result.maxGainReductionDb, processor.grPeakDb.exchange (0.0f));
+
+        // Output sample j comes from processed sample j + shift.
+        const juce::int64 first = juce::jmax<juce::int64> (pos, shift);
+        const juce::int64 last = juce::jmin<juce::int64> (pos + count, static_cast<juce::int64> (length) + shift);
+        for (int c = 0; c < channels && last > first; ++c)
+            result.audio.copyFrom (c, static_cast<int> (first - shift), buffer, c, static_cast<int> (first - pos),
+                                   static_cast<int> (last - first));
+
+        const auto percent = total > 0 ? (pos + count) * 100 / total : 100;
+        if (progress && percent != lastReported)
+        {
+            lastReported = percent;
+            progress (static_cast<double> (pos + count) / static_cast<double> (juce::jmax<juce::int64> (1, total)));
+        }
+    }
+
+    result.finalMakeupDb = processor.makeupDb.load();
+    processor.releaseResources();
+    return result;
+}
+
+RenderResult render (const RenderOptions& options, const ProgressCallback& progress, const std::atomic<bool>* cancel)
+{
+    juce::AudioBuffer<float> input;
+    RenderReport report;
+
+    if (options.demo)
+    {
+        const auto demo = makeDemoSnare();
+        input.setSize (static_cast<int> (demo.channels.size()), demo.numSamples());
+        for (int c = 0; c < input.getNumChannels(); ++c)
+            input.copyFrom (c, 0, demo.channels[static_cast<size_t> (c)].data(), demo.numSamples());
+        report.source = "built-in demo";
+        report.sampleRate = demo.sampleRate;
+        report.bitsPerSample = 24;
+    }
+    else
+    {
+        const auto& file = options.input;
+        if (! file.existsAsFile())
+            return failure ("input file not found: " + file.getFullPathName());
+        if (std::unique_ptr<juce::FileInputStream> probe { file.createInputStream() }; probe == nullptr)
+            return failure ("cannot read input file: " + file.getFullPathName());
+
+        juce::AudioFormatManager formats;
+        formats.registerFormat (new juce::WavAudioFormat(), true);
+        formats.registerFormat (new juce::AiffAudioFormat(), false);
+        formats.registerFormat (new juce::FlacAudioFormat(), false);
+        std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (file) };
+        if (reader == nullptr)
+            return failure ("unsupported or damaged input (expected WAV, AIFF or FLAC): " + file.getFullPathName());
+        if (reader->numChannels != 1 && reader->numChannels != 2)
+            return failure ("input has " + juce::String (reader->numChannels)
+                            + " channels; only mono and stereo are supported: " + file.getFullPathName());
+        if (reader->sampleRate < 1.0 || reader->sampleRate > 1.0e6)
+            return failure ("input has an unusable sample rate: " + file.getFullPathName());
+        if (reader->lengthInSamples > std::numeric_limits<int>::max() - maxBlockSize * 4)
+            return failure ("input is too long to render in one piece: " + file.getFullPathName());
+
+        const auto outputProblem = checkOutput (options);
+        if (outputProblem.isNotEmpty())
+            return failure (outputProblem);
+
+        input.setSize (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
+        if (! reader->read (&input, 0, input.getNumSamples(), 0, true, true))
+            return failure ("cannot read the audio in: " + file.getFullPathName());
+
+        report.source = file.getFileName();
+        report.sampleRate = reader->sampleRate;
+        report.bitsPerSample = static_cast<int> (reader->bitsPerSample);
+        report.floatingPoint = reader->usesFloatingPointData;
+    }
+
+    if (const auto outputProblem = checkOutput (options); outputProblem.isNotEmpty())
+        return failure (outputProblem);
+
+    auto processed = processAudio (input, report.sampleRate, options, progress, cancel);
+    if (processed.cancelled)
+    {
+        RenderResult result = failure ("render cancelled; nothing written");
+        result.cancelled = true;
+        return result;
+    }
+    if (processed.audio.getNumChannels() != input.getNumChannels())
+        return failure ("the processor refused the channel layout");
+
+    const int bits = wavBitsFor (report.bitsPerSample, report.floatingPoint);
+    {
+        juce::TemporaryFile temp (options.output, juce::TemporaryFile::useHiddenFile);
+        {
+            auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile());
+            if (! stream->openedOk())
+                return failure ("cannot create a file in: " + options.output.getParentDirectory().getFullPathName());
+
+            std::unique_ptr<juce::AudioFormatWriter> writer {
+                juce::WavAudioFormat().createWriterFor (stream.get(), report.sampleRate,
+                                                        static_cast<unsigned> (input.getNumChannels()), bits, {}, 0)
+            };
+            if (writer == nullptr)
+                return failure ("cannot write a " + juce::String (bits) + "-bit WAV file: " + options.output.getFullPathName());
+            stream.release(); // the writer owns it now
+
+            if (! writer->writeFromAudioSampleBuffer (processed.audio, 0, processed.audio.getNumSamples()) || ! writer->flush())
+                return failure ("write failed (disk full?): " + options.output.getFullPathName());
+        }
+        if (! temp.overwriteTargetFileWithTemporary())
+            return failure ("cannot move the finished file into place: " + options.output.getFullPathName());
+    }
+
+    float peak = 0.0f;
+    for (int c = 0; c < input.getNumChannels(); ++c)
+        peak = juce::jmax (peak, input.getMagnitude (c, 0, input.getNumSamples()));
+
+    report.output = options.output.getFullPathName();
+    report.numChannels = input.getNumChannels();
+    report.numSamples = input.getNumSamples();
+    report.floatingPoint = bits == 32;
+    report.bitsPerSample = bits;
+    report.latencySamples = processed.latencySamples;
+    report.knob = options.knob;
+    report.bypassed = options.bypass;
+    report.keptLatency = options.keepLatency;
+    report.inputPeakDb = toDb (peak);
+    report.maxGainReductionDb = processed.maxGainReductionDb;
+    report.finalMakeupDb = processed.finalMakeupDb;
+    report.inputLufs = integratedLoudness (input, report.sampleRate);
+    report.outputLufs = integratedLoudness (processed.audio, report.sampleRate);
+
+    RenderResult result;
+    result.ok = true;
+    result.report = report;
+    return result;
+}
+
+juce::String formatReport (const RenderReport& r)
+{
+    auto lufs = [] (double v) { return std::isfinite (v) ? juce::String (v, 2) + " LUFS" : juce::String ("silent"); };
+    const double seconds = r.sampleRate > 0.0 ? static_cast<double> (r.numSamples) / r.sampleRate : 0.0;
+    const double latencyMs = r.sampleRate > 0.0 ? 1000.0 * r.latencySamples / r.sampleRate : 0.0;
+
+    juce::String text;
+    text << "Plim render report\n"
+         << "  input           " << r.source << "\n"
+         << "  output          " << r.output << " (" << r.bitsPerSample << "-bit " << (r.floatingPoint ? "float" : "PCM") << " WAV)\n"
+         << "  length          " << juce::String (seconds, 2) << " s (" << juce::String (r.numSamples) << " samples)\n"
+         << "  rate            " << juce::String (r.sampleRate, 0) << " Hz\n"
+         << "  channels        " << r.numChannels << (r.numChannels == 1 ? " (mono)" : " (stereo)") << "\n"
+         << "  plim            " << PlimProcessor::valueToText (r.knob) << (r.bypassed ? " (bypassed)" : "") << "\n"
+         << "  latency         " << r.latencySamples << " samples (" << juce::String (latencyMs, 3) << " ms), "
+         << (r.keptLatency ? "kept in the output" : "removed, output aligned with input") << "\n"
+         << "  input peak      " << juce::String (r.inputPeakDb, 2) << " dBFS\n"
+         << "  max reduction   " << juce::String (r.maxGainReductionDb, 2) << " dB\n"
+         << "  final make-up   " << juce::String (r.finalMakeupDb, 2) << " dB\n"
+         << "  loudness in     " << lufs (r.inputLufs) << "\n"
+         << "  loudness out    " << lufs (r.outputLufs) << "\n";
+    if (std::isfinite (r.inputLufs) && std::isfinite (r.outputLufs))
+        text << "  difference      " << (r.outputLufs >= r.inputLufs ? "+" : "") << juce::String (r.outputLufs - r.inputLufs, 2) << " LU\n";
+    return text;
+}
+} // namespace plim

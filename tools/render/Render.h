@@ -1,0 +1,60 @@
+#pragma once
+
+#include "RenderOptions.h"
+
+#include <atomic>
+#include <functional>
+
+namespace plim
+{
+struct RenderReport
+{
+    juce::String source;      // file name, or "built-in demo"
+    juce::String output;
+    double sampleRate = 0.0;
+    int numChannels = 0;
+    juce::int64 numSamples = 0;
+    int bitsPerSample = 0;
+    bool floatingPoint = false;
+    int latencySamples = 0;
+    float knob = 0.0f;
+    bool bypassed = false;
+    bool keptLatency = false;
+    float inputPeakDb = -100.0f;
+    float maxGainReductionDb = 0.0f;
+    float finalMakeupDb = 0.0f;
+    double inputLufs = 0.0;
+    double outputLufs = 0.0;
+};
+
+struct RenderResult
+{
+    bool ok = false;
+    bool cancelled = false;
+    juce::String error; // one line naming the problem
+    RenderReport report;
+};
+
+using ProgressCallback = std::function<void (double fraction)>;
+
+// Runs the processor over options' input, as a host would, and writes the
+// output atomically: a temporary file beside the target, renamed at the end.
+RenderResult render (const RenderOptions& options,
+                     const ProgressCallback& progress = {},
+                     const std::atomic<bool>* cancel = nullptr);
+
+// The processing alone, on audio in memory; output has the input's length.
+struct ProcessedAudio
+{
+    juce::AudioBuffer<float> audio;
+    int latencySamples = 0;
+    float maxGainReductionDb = 0.0f;
+    float finalMakeupDb = 0.0f;
+    bool cancelled = false;
+};
+
+ProcessedAudio processAudio (const juce::AudioBuffer<float>& input, double sampleRate, const RenderOptions& options,
+                             const ProgressCallback& progress = {}, const std::atomic<bool>* cancel = nullptr);
+
+juce::String formatReport (const RenderReport& report);
+} // namespace plim

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+namespace zr
+{
+
+/** The library's regular font at a height, in the default typeface. */
+juce::Font plainFont (float height);
+
+/** The same in bold. */
+juce::Font boldFont (float height);
+
+} // namespace zr
