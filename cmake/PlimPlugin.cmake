@@ -45,6 +45,8 @@ file(GLOB PLIM_PLUGIN_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/zr/*/*.cpp")
 target_sources(Plim PRIVATE ${PLIM_PLUGIN_SOURCES})
 target_include_directories(Plim PUBLIC "${CMAKE_SOURCE_DIR}")
+# The framework's headers are someone else's code: keep their warnings out of ours.
+target_include_directories(Plim SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
 
 target_compile_definitions(Plim
     PUBLIC
@@ -74,9 +76,10 @@ target_link_libraries(Plim
         juce::juce_recommended_config_flags
     PUBLIC
         plim_dsp
-        plim_warnings
         PkgConfig::PLIM_SYSTEM_LIBS)
 set_target_properties(Plim PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# Warnings for our sources only; the framework's module sources keep their own flags.
+set_source_files_properties(${PLIM_PLUGIN_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
 
 if(TARGET Plim_LV2)
     # Debian's settings header would otherwise name the bundle by the product name.
@@ -91,4 +94,3 @@ target_include_directories(plim_shared INTERFACE
     $<TARGET_PROPERTY:Plim,INCLUDE_DIRECTORIES>)
 target_compile_definitions(plim_shared INTERFACE
     $<TARGET_PROPERTY:Plim,COMPILE_DEFINITIONS>)
-target_compile_options(plim_shared INTERFACE -Wno-unused-parameter)

@@ -8,6 +8,21 @@ namespace
 {
 const juce::String parameterId { "plim" };
 const juce::Identifier stateType { "STATE" };
+const juce::Identifier paramTag { "PARAM" };
+constexpr float defaultKnob = 30.0f;
+
+// A stored value that is not a finite number would put NaN into the parameter
+// itself; such an entry is dropped, so it counts as missing.
+void dropNonFiniteValues (juce::ValueTree& state)
+{
+    for (int i = state.getNumChildren(); --i >= 0;)
+    {
+        const auto child = state.getChild (i);
+        if (child.hasType (paramTag) && child.hasProperty ("value")
+            && ! std::isfinite (static_cast<double> (child.getProperty ("value"))))
+            state.removeChild (i, nullptr);
+    }
+}
 } // namespace
 
 PlimProcessor::PlimProcessor()
@@ -33,7 +48,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout PlimProcessor::createParamet
         juce::ParameterID { parameterId, 1 },
         "Plim",
         juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f, 1.0f, false),
-        30.0f,
+        defaultKnob,
         juce::AudioParameterFloatAttributes().withStringFromValueFunction (
             [] (float value, int) { return valueToText (value); })));
     return layout;
@@ -62,7 +77,9 @@ bool PlimProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 float PlimProcessor::readKnob() const noexcept
 {
-    return juce::jlimit (0.0f, 100.0f, knobValue->load());
+    // A host can deliver anything, NaN included; the engine only ever sees 0..100.
+    const float value = knobValue->load();
+    return std::isfinite (value) ? juce::jlimit (0.0f, 100.0f, value) : defaultKnob;
 }
 
 void PlimProcessor::prepareToPlay (double sampleRate, int)
@@ -129,7 +146,11 @@ void PlimProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     if (const auto xml = getXmlFromBinary (data, sizeInBytes))
         if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+        {
+            auto state = juce::ValueTree::fromXml (*xml);
+            dropNonFiniteValues (state);
+            parameters.replaceState (state);
+        }
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

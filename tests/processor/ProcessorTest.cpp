@@ -2,8 +2,338 @@
 
 #include <gtest/gtest.h>
 
-TEST (Processor, Placeholder)
+#include <cmath>
+
+namespace
+{
+juce::RangedAudioParameter& knobParameter (PlimProcessor& p)
+{
+    auto* parameter = p.parameters.getParameter ("plim");
+    EXPECT_NE (parameter, nullptr);
+    return *parameter;
+}
+
+void setKnob (PlimProcessor& p, float value)
+{
+    auto& parameter = knobParameter (p);
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+}
+
+float knobValue (PlimProcessor& p)
+{
+    return p.parameters.getRawParameterValue ("plim")->load();
+}
+
+juce::MemoryBlock stateBlob (const juce::String& xmlText)
+{
+    juce::MemoryBlock blob;
+    const auto xml = juce::parseXML (xmlText);
+    if (xml != nullptr)
+        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+    return blob;
+}
+
+void restore (PlimProcessor& p, const juce::MemoryBlock& blob)
+{
+    p.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+}
+
+juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return layout;
+}
+} // namespace
+
+TEST (ProcessorParameter, HasTheOneKnobWithItsRangeAndDefault)
+{
+    PlimProcessor p;
+    ASSERT_EQ (p.getParameters().size(), 1);
+
+    auto& parameter = knobParameter (p);
+    EXPECT_EQ (parameter.getParameterID(), "plim");
+    EXPECT_EQ (parameter.getName (100), "Plim");
+    EXPECT_EQ (parameter.getLabel(), "");
+    EXPECT_EQ (parameter.getNormalisableRange().start, 0.0f);
+    EXPECT_EQ (parameter.getNormalisableRange().end, 100.0f);
+    EXPECT_FLOAT_EQ (parameter.getNormalisableRange().interval, 0.1f);
+    EXPECT_FLOAT_EQ (parameter.getNormalisableRange().skew, 1.0f);
+    EXPECT_FLOAT_EQ (parameter.convertFrom0to1 (parameter.getDefaultValue()), 30.0f);
+    EXPECT_TRUE (parameter.isAutomatable());
+    EXPECT_FALSE (parameter.isMetaParameter());
+    EXPECT_EQ (parameter.getCategory(), juce::AudioProcessorParameter::genericParameter);
+
+    EXPECT_FLOAT_EQ (knobValue (p), 30.0f);
+    EXPECT_EQ (parameter.getCurrentValueAsText(), "30");
+}
+
+TEST (ProcessorParameter, TextRoundsToTheNearestIntegerWithHalvesToEven)
+{
+    struct Case { float value; const char* text; };
+    const Case cases[] = { { 30.0f, "30" }, { 42.5f, "42" }, { 43.5f, "44" }, { 99.96f, "100" }, { 55.5f, "56" },
+                           { 54.5f, "54" }, { 0.0f, "0" },   { 0.4f, "0" },   { 0.5f, "0" },     { 100.0f, "100" } };
+
+    PlimProcessor p;
+    auto& parameter = knobParameter (p);
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (PlimProcessor::valueToText (c.value), c.text) << c.value;
+        // The same text through the parameter, whatever the length the host asks for.
+        EXPECT_EQ (parameter.getText (parameter.convertTo0to1 (c.value), 2), c.text) << c.value;
+    }
+
+    // Text to value is the framework's: plain numbers parse.
+    EXPECT_FLOAT_EQ (parameter.convertFrom0to1 (parameter.getValueForText ("64")), 64.0f);
+}
+
+TEST (ProcessorState, RoundTripsThroughAnotherInstance)
+{
+    PlimProcessor a, b;
+    setKnob (a, 55.5f);
+
+    juce::MemoryBlock blob;
+    a.getStateInformation (blob);
+    restore (b, blob);
+
+    EXPECT_FLOAT_EQ (knobValue (b), 55.5f);
+    EXPECT_EQ (knobParameter (b).getCurrentValueAsText(), "56");
+}
+
+TEST (ProcessorState, IsThePackedStateTreeWithOneParam)
+{
+    PlimProcessor p;
+    setKnob (p, 72.3f);
+    juce::MemoryBlock blob;
+    p.getStateInformation (blob);
+
+    ASSERT_GT (blob.getSize(), 9u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (blob.getData()), 0x21324356u);
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "STATE");
+    ASSERT_EQ (xml->getNumChildElements(), 1);
+    const auto* param = xml->getChildElement (0);
+    EXPECT_EQ (param->getTagName(), "PARAM");
+    EXPECT_EQ (param->getStringAttribute ("id"), "plim");
+    EXPECT_NEAR (param->getDoubleAttribute ("value"), 72.3, 1e-4);
+}
+
+TEST (ProcessorState, ForeignOrBrokenBlobsLeaveTheKnobAlone)
+{
+    juce::Random random (1234);
+    juce::MemoryBlock noise (512);
+    random.fillBitsRandomly (noise.getData(), noise.getSize());
+
+    juce::MemoryBlock lyingLength;
+    {
+        juce::MemoryOutputStream out (lyingLength, false);
+        out.writeInt (0x21324356);
+        out.writeInt (0x7fffffff); // claims far more text than follows
+        out.writeString ("<STATE><PARAM id=\"plim\" value=\"80\"/>");
+    }
+
+    juce::MemoryBlock truncated = stateBlob (R"(<STATE><PARAM id="plim" value="80"/></STATE>)");
+    truncated.setSize (truncated.getSize() / 2);
+
+    struct Case { const char* name; juce::MemoryBlock blob; };
+    const Case cases[] = {
+        { "empty", {} },
+        { "random bytes", noise },
+        { "other root tag", stateBlob (R"(<OTHER><PARAM id="plim" value="80"/></OTHER>)") },
+        { "plain XML without the packing", juce::MemoryBlock ("<STATE><PARAM id=\"plim\" value=\"80\"/></STATE>", 45) },
+        { "length past the end", lyingLength },
+        { "truncated", truncated },
+    };
+
+    for (const auto& c : cases)
+    {
+        PlimProcessor p;
+        setKnob (p, 42.0f);
+        restore (p, c.blob);
+        EXPECT_FLOAT_EQ (knobValue (p), 42.0f) << c.name;
+    }
+
+    PlimProcessor p;
+    p.setStateInformation (nullptr, 100);
+    p.setStateInformation (noise.getData(), -5);
+    EXPECT_FLOAT_EQ (knobValue (p), 30.0f);
+}
+
+TEST (ProcessorState, StoredValuesOutsideTheRangeStayUsable)
+{
+    struct Case { const char* value; float expected; };
+    const Case cases[] = { { "150", 100.0f }, { "-20", 0.0f }, { "nan", 30.0f }, { "inf", 30.0f }, { "55.5", 55.5f } };
+
+    for (const auto& c : cases)
+    {
+        PlimProcessor p;
+        restore (p, stateBlob (juce::String (R"(<STATE><PARAM id="plim" value=")") + c.value + "\"/></STATE>"));
+        const float value = knobValue (p);
+        EXPECT_TRUE (std::isfinite (value)) << c.value;
+        EXPECT_FLOAT_EQ (value, c.expected) << c.value;
+    }
+}
+
+TEST (ProcessorLayouts, AcceptsMonoAndStereoOnBothSidesOnly)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case { Set in, out; bool accepted; };
+    const Case cases[] = {
+        { Set::mono(), Set::mono(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+        { Set::quadraphonic(), Set::quadraphonic(), false },
+        { Set::ambisonic (1), Set::ambisonic (1), false },
+        { Set::disabled(), Set::stereo(), false },
+        { Set::stereo(), Set::disabled(), false },
+        { Set::disabled(), Set::disabled(), false },
+    };
+
+    PlimProcessor p;
+    for (const auto& c : cases)
+        EXPECT_EQ (p.checkBusesLayoutSupported (layoutOf (c.in, c.out)), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+
+    juce::AudioProcessor::BusesLayout noBuses;
+    EXPECT_FALSE (p.checkBusesLayoutSupported (noBuses));
+}
+
+TEST (ProcessorAnswers, FixedAnswersToTheHost)
 {
     PlimProcessor p;
     EXPECT_EQ (p.getName(), "Plim");
+    EXPECT_FALSE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_FALSE (p.isMidiEffect());
+    EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    EXPECT_TRUE (p.hasEditor());
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_EQ (p.getProgramName (0), "");
+    EXPECT_EQ (p.getBypassParameter(), nullptr);
+    EXPECT_FALSE (p.supportsDoublePrecisionProcessing());
+    EXPECT_EQ (p.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (p.getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (p.getMainBusNumOutputChannels(), 2);
+}
+
+TEST (ProcessorPrepare, ReportsTheLookAheadAsLatency)
+{
+    struct Case { double rate; int latency; };
+    const Case cases[] = { { 44100.0, 66 }, { 48000.0, 72 }, { 96000.0, 144 } };
+    for (const auto& c : cases)
+    {
+        PlimProcessor p;
+        p.prepareToPlay (c.rate, 512);
+        EXPECT_EQ (p.getLatencySamples(), c.latency) << c.rate;
+    }
+}
+
+TEST (ProcessorProcess, SilencesChannelsBeyondTheLayout)
+{
+    for (const bool bypassed : { false, true })
+    {
+        PlimProcessor p;
+        p.prepareToPlay (48000.0, 256);
+        juce::AudioBuffer<float> buffer (4, 256);
+        for (int c = 0; c < 4; ++c)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.5f, 256);
+
+        juce::MidiBuffer midi;
+        if (bypassed)
+            p.processBlockBypassed (buffer, midi);
+        else
+            p.processBlock (buffer, midi);
+
+        EXPECT_EQ (buffer.getMagnitude (2, 0, 256), 0.0f) << bypassed;
+        EXPECT_EQ (buffer.getMagnitude (3, 0, 256), 0.0f) << bypassed;
+    }
+}
+
+TEST (ProcessorProcess, ToleratesBuffersWithFewerChannelsThanTheLayout)
+{
+    PlimProcessor p;
+    p.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (1, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    p.processBlockBypassed (buffer, midi);
+    juce::AudioBuffer<float> empty;
+    p.processBlock (empty, midi);
+    EXPECT_EQ (p.blockCounter.load(), 3);
+}
+
+TEST (ProcessorMeters, PublishesPeaksAndCountsBlocks)
+{
+    PlimProcessor p;
+    p.prepareToPlay (48000.0, 128);
+    EXPECT_EQ (p.blockCounter.load(), 0);
+
+    juce::AudioBuffer<float> buffer (2, 128);
+    buffer.clear();
+    buffer.setSample (1, 40, -0.25f);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    EXPECT_FLOAT_EQ (p.inputPeak.exchange (0.0f), 0.25f);
+    EXPECT_EQ (p.blockCounter.load(), 1);
+
+    // A quieter block after the read reports its own peak; a louder peak is never lowered.
+    buffer.clear();
+    buffer.setSample (0, 3, 0.125f);
+    p.processBlock (buffer, midi);
+    buffer.clear();
+    p.processBlock (buffer, midi);
+    EXPECT_FLOAT_EQ (p.inputPeak.load(), 0.125f);
+
+    p.grPeakDb.store (7.0f);
+    p.processBlockBypassed (buffer, midi);
+    EXPECT_EQ (p.grPeakDb.load(), 0.0f);
+    EXPECT_FLOAT_EQ (p.inputPeak.load(), 0.125f);
+    EXPECT_EQ (p.blockCounter.load(), 4);
+}
+
+TEST (ProcessorProcess, BypassDelaysTheInputByTheReportedLatency)
+{
+    PlimProcessor p;
+    p.prepareToPlay (48000.0, 100);
+    const int latency = p.getLatencySamples();
+
+    juce::Random random (7);
+    const int total = 1000;
+    juce::AudioBuffer<float> input (2, total), output (2, total);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < total; ++i)
+            input.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+
+    juce::MidiBuffer midi;
+    for (int pos = 0; pos < total; pos += 100)
+    {
+        juce::AudioBuffer<float> block (2, 100);
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom (c, 0, input, c, pos, 100);
+        p.processBlockBypassed (block, midi);
+        for (int c = 0; c < 2; ++c)
+            output.copyFrom (c, pos, block, c, 0, 100);
+    }
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < total; ++i)
+            ASSERT_EQ (output.getSample (c, i), i < latency ? 0.0f : input.getSample (c, i - latency)) << c << " " << i;
+    EXPECT_EQ (p.blockCounter.load(), 10);
+    EXPECT_EQ (p.grPeakDb.load(), 0.0f);
+}
+
+TEST (ProcessorEditor, CreatesAnEditorTheCallerOwns)
+{
+    PlimProcessor p;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getAudioProcessor(), &p);
 }
