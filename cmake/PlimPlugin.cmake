@@ -34,6 +34,7 @@ juce_add_plugin(Plim
     NEEDS_WEB_BROWSER FALSE
     VST3_CATEGORIES Fx Dynamics
     AAX_CATEGORY ePlugInCategory_Effect
+    AAX_IDENTIFIER "${PLIM_EFFECT_ID}"
     LV2URI "${PLIM_LV2_URI}"
     LV2_SHARED_LIBRARY_NAME Plim)
 
@@ -58,8 +59,11 @@ target_compile_definitions(Plim
         JUCE_MODAL_LOOPS_PERMITTED=0
         JUCE_STRICT_REFCOUNTEDPOINTER=1
         JucePlugin_LV2URI="${PLIM_LV2_URI}"
-        PLIM_EFFECT_ID="${PLIM_EFFECT_ID}"
-        PLIM_PAGE_TABLE_FILE="${PLIM_PAGE_TABLE_FILE}"
+        # AAX: the page tables ship in the bundle; the component is always
+        # processed (constraint 309) so the loudness learning and the look-ahead
+        # tail never stall, and it supports multi-mono (constraint 304).
+        JucePlugin_AAXPageTableFile="${PLIM_PAGE_TABLE_FILE}"
+        JucePlugin_AAXDisableDynamicProcessing=1
         PLIM_SITE_DISPLAY_NAME="${PLIM_SITE_DISPLAY_NAME}"
         PLIM_SITE_URL="${PLIM_SITE_URL}")
 

@@ -1,6 +1,7 @@
 // plim-render: runs Plim over audio files without a host.
 
 #include "Render.h"
+#include "plugin/AaxDescription.h"
 #include "RenderOptions.h"
 
 #include <csignal>
@@ -50,7 +51,14 @@ int main (int argc, char** argv)
             std::printf ("plim-render %s (%s by %s)\n", JucePlugin_VersionString, JucePlugin_Name, JucePlugin_Manufacturer);
             return 0;
         case plim::ParsedCommand::Action::describe:
-            return fail ("--describe is not available in this build");
+        {
+            const juce::ScopedJuceInitialiser_GUI juceInit;
+            plim::aax::Collection collection;
+            if (plim::aax::getEffectDescriptions (&collection) != plim::aax::success)
+                return fail ("the plug-in could not describe itself");
+            std::fputs (plim::aax::describeCollection (collection).toRawUTF8(), stdout);
+            return 0;
+        }
         case plim::ParsedCommand::Action::render:
             break;
     }
