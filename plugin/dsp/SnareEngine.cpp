@@ -1,22 +1,389 @@
 #include "SnareEngine.h"
 
-void SnareEngine::prepare (double, int) { reset(); }
+#include <algorithm>
+#include <cmath>
 
-void SnareEngine::reset()
+namespace
 {
-    knobCurrent = knobTarget;
-    blockMaxGrDb = 0.0f;
-    blockClipPeakDb = 0.0f;
+// 2 pi times the two side-chain corners, 150 Hz and 300 Hz.
+constexpr double lowCornerAngular = 942.4777960769379;
+constexpr double highCornerAngular = 1884.9555921538758;
+
+bool isUsableKnob (float value) noexcept { return std::isfinite (value); }
+} // namespace
+
+//==============================================================================
+SnareEngine::SidechainFilters::SidechainFilters() noexcept
+{
+    setCoefficients ({}, {});
+    clear();
 }
 
-void SnareEngine::setKnobNow (float value) { knobCurrent = knobTarget = value; }
-void SnareEngine::setKnobTarget (float value) { knobTarget = value; }
-
-void SnareEngine::process (float* const*, int, int)
+void SnareEngine::SidechainFilters::setCoefficients (const plim::FourthOrderHighPass& low,
+                                                     const plim::FourthOrderHighPass& high) noexcept
 {
-    knobCurrent = knobTarget;
-    blockMaxGrDb = 0.0f;
-    blockClipPeakDb = 0.0f;
+    for (int lane = 0; lane < maxLanes; ++lane)
+    {
+        const auto& filter = (lane % 2 == 0) ? low : high;
+        const plim::BiquadCoefficients* sections[2] = { &filter.first, &filter.second };
+        for (int s = 0; s < 2; ++s)
+        {
+            b0[s][lane] = sections[s]->b0;
+            b1[s][lane] = sections[s]->b1;
+            b2[s][lane] = sections[s]->b2;
+            a1[s][lane] = sections[s]->a1;
+            a2[s][lane] = sections[s]->a2;
+        }
+    }
 }
 
-void SnareEngine::processBypassed (float* const*, int, int) { blockMaxGrDb = 0.0f; }
+void SnareEngine::SidechainFilters::clear() noexcept
+{
+    std::fill (&s1[0][0], &s1[0][0] + 2 * maxLanes, 0.0);
+    std::fill (&s2[0][0], &s2[0][0] + 2 * maxLanes, 0.0);
+}
+
+template <int numChannels>
+void SnareEngine::SidechainFilters::process (const float* x, float* low, float* high) noexcept
+{
+    constexpr int lanes = 2 * numChannels;
+    double v[lanes];
+    for (int lane = 0; lane < lanes; ++lane)
+        v[lane] = static_cast<double> (x[lane / 2]);
+
+    for (int s = 0; s < 2; ++s)
+    {
+        for (int lane = 0; lane < lanes; ++lane)
+        {
+            const double in = v[lane];
+            const double y = b0[s][lane] * in + s1[s][lane];
+            s1[s][lane] = b1[s][lane] * in - a1[s][lane] * y + s2[s][lane];
+            s2[s][lane] = b2[s][lane] * in - a2[s][lane] * y;
+            v[lane] = y;
+        }
+    }
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        low[c] = static_cast<float> (v[2 * c]);
+        high[c] = static_cast<float> (v[2 * c + 1]);
+    }
+}
+
+//==============================================================================
+void SnareEngine::prepare (double sampleRate, int numChannels)
+{
+    config = plim::EngineConfig::forRate (sampleRate, numChannels);
+    const auto delay = static_cast<size_t> (config.delayLength);
+
+    dryDelay.assign (delay * static_cast<size_t> (config.numChannels), 0.0f);
+    sidechainDelay.assign (delay * static_cast<size_t> (config.numChannels), 0.0f);
+    knobDelay.assign (delay, knobTarget);
+    makeupDelay.assign (delay, appliedMakeupDb);
+    dequeValues.assign (static_cast<size_t> (config.windowLength + 1), 0.0f);
+    dequeStamps.assign (static_cast<size_t> (config.windowLength + 1), 0u);
+    smoothingRing.assign (static_cast<size_t> (config.smoothingLength), 0.0f);
+
+    filters.setCoefficients (plim::FourthOrderHighPass::butterworth (lowCornerAngular, config.sampleRate),
+                             plim::FourthOrderHighPass::butterworth (highCornerAngular, config.sampleRate));
+    matcher.prepare (config.sampleRate, config.releasePerSample);
+    reset();
+}
+
+void SnareEngine::reset() noexcept
+{
+    std::fill (dryDelay.begin(), dryDelay.end(), 0.0f);
+    std::fill (sidechainDelay.begin(), sidechainDelay.end(), 0.0f);
+    std::fill (smoothingRing.begin(), smoothingRing.end(), 0.0f);
+    std::fill (knobDelay.begin(), knobDelay.end(), knobTarget);
+    writeIndex = 0;
+    dryMayHoldNonFinite = false;
+
+    filters.clear();
+
+    heldGrDb = 0.0f;
+    dequeHead = dequeCount = 0;
+    sampleCounter = 0;
+    smoothingPos = 0;
+    smoothingSum = 0.0;
+
+    knobCurrent = knobTarget;
+    rampStep = 0.0f;
+    rampRemaining = 0;
+    detectorKnob = outputKnob = -1.0f;
+
+    blockMaxGrDb = 0.0f;
+    blockClipPeakDb = 0.0f;
+
+    // What the matcher has learnt stays, and so does the applied make-up.
+    matcher.reset();
+    std::fill (makeupDelay.begin(), makeupDelay.end(), appliedMakeupDb);
+    appliedMakeupGain = static_cast<float> (std::pow (10.0, appliedMakeupDb / 20.0));
+}
+
+void SnareEngine::setKnobNow (float value) noexcept
+{
+    if (! isUsableKnob (value))
+        return;
+    knobCurrent = knobTarget = plim::clampKnob (value);
+    rampRemaining = 0;
+    std::fill (knobDelay.begin(), knobDelay.end(), knobCurrent);
+}
+
+void SnareEngine::setKnobTarget (float value) noexcept
+{
+    if (! isUsableKnob (value))
+        return;
+    knobTarget = plim::clampKnob (value);
+    rampRemaining = config.rampLength;
+    rampStep = (knobTarget - knobCurrent) / static_cast<float> (config.rampLength);
+}
+
+void SnareEngine::stepKnobRamp() noexcept
+{
+    if (rampRemaining > 0)
+    {
+        --rampRemaining;
+        knobCurrent = rampRemaining == 0 ? knobTarget : knobCurrent + rampStep;
+    }
+}
+
+void SnareEngine::updateDetectorSettings() noexcept
+{
+    if (knobCurrent == detectorKnob)
+        return;
+    detectorKnob = knobCurrent;
+    const float k = plim::clampKnob (knobCurrent);
+    thresholdDb = plim::thresholdDbForKnob (k);
+    kneeStart = plim::dbToGain (thresholdDb - 1.5f);
+    sidechainBlend = plim::sidechainBlendForKnob (k);
+}
+
+float SnareEngine::nextSmoothedGainReductionDb (float gainReductionDb) noexcept
+{
+    heldGrDb = plim::holdAndFall (heldGrDb, config.releasePerSample, gainReductionDb);
+
+    // Sliding maximum over the last L + 1 samples: a monotonic queue in a ring.
+    const int slots = config.windowLength + 1;
+    const auto wrap = [slots] (int index) { return index >= slots ? index - slots : index; };
+    while (dequeCount > 0 && dequeValues[static_cast<size_t> (wrap (dequeHead + dequeCount - 1))] <= heldGrDb)
+        --dequeCount;
+    const auto back = static_cast<size_t> (wrap (dequeHead + dequeCount));
+    dequeValues[back] = heldGrDb;
+    dequeStamps[back] = sampleCounter;
+    ++dequeCount;
+    while (sampleCounter - dequeStamps[static_cast<size_t> (dequeHead)] >= static_cast<std::uint32_t> (config.windowLength))
+    {
+        dequeHead = wrap (dequeHead + 1);
+        --dequeCount;
+    }
+    ++sampleCounter;
+    const float maximum = dequeValues[static_cast<size_t> (dequeHead)];
+
+    // Moving average over W samples; the sum is rebuilt once per lap so rounding cannot drift.
+    auto& slot = smoothingRing[static_cast<size_t> (smoothingPos)];
+    smoothingSum += static_cast<double> (maximum) - static_cast<double> (slot);
+    slot = maximum;
+    if (++smoothingPos == config.smoothingLength)
+    {
+        smoothingPos = 0;
+        smoothingSum = 0.0;
+        for (const float value : smoothingRing)
+            smoothingSum += static_cast<double> (value);
+    }
+    return static_cast<float> (smoothingSum / config.smoothingLength);
+}
+
+void SnareEngine::scrubDryDelay() noexcept
+{
+    for (auto& sample : dryDelay)
+        if (! std::isfinite (sample))
+            sample = 0.0f;
+    dryMayHoldNonFinite = false;
+}
+
+//==============================================================================
+int SnareEngine::channelsToProcess (const float* const* channels, int numChannels, int numSamples) const noexcept
+{
+    // An unprepared engine has no buffers yet, and a host may hand us nothing usable.
+    const int n = std::min (numChannels, config.numChannels);
+    if (channels == nullptr || numSamples <= 0 || config.delayLength <= 0 || n <= 0 || knobDelay.empty())
+        return 0;
+    for (int c = 0; c < n; ++c)
+        if (channels[c] == nullptr)
+            return 0;
+    return n;
+}
+
+void SnareEngine::process (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    const int n = channelsToProcess (channels, numChannels, numSamples);
+    if (n == 0)
+        return;
+
+    if (dryMayHoldNonFinite)
+        scrubDryDelay();
+
+    if (n == 1)
+        processChannels<1> (channels, numSamples);
+    else
+        processChannels<2> (channels, numSamples);
+}
+
+template <int numChannels>
+void SnareEngine::processChannels (float* const* channels, int numSamples) noexcept
+{
+    const int delay = config.delayLength;
+    float blockMax = 0.0f;
+    float clipPeak = 1.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        stepKnobRamp();
+        updateDetectorSettings();
+
+        // Side-chain: both high-passes on every channel, then the detector level.
+        float x[numChannels], u[numChannels], v[numChannels], side[numChannels];
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const float in = channels[c][i];
+            x[c] = std::isfinite (in) ? in : 0.0f;
+        }
+        filters.process<numChannels> (x, u, v);
+
+        const float g = sidechainBlend;
+        float detector = 0.0f, lowPeak = 0.0f, highPeak = 0.0f;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const float lowMagnitude = std::abs (u[c]);
+            const float highMagnitude = std::abs (v[c]);
+            lowPeak = std::max (lowPeak, lowMagnitude);
+            highPeak = std::max (highPeak, highMagnitude);
+            if (g <= 0.0f)
+                side[c] = u[c];
+            else if (g >= 1.0f)
+                side[c] = v[c];
+            else
+            {
+                side[c] = (1.0f - g) * u[c] + g * v[c];
+                detector = std::max (detector, (1.0f - g) * lowMagnitude + g * highMagnitude);
+            }
+        }
+        if (g <= 0.0f)
+            detector = lowPeak;
+        else if (g >= 1.0f)
+            detector = highPeak;
+
+        const float lowDb = plim::levelToDb (lowPeak);
+        const float highDb = plim::levelToDb (highPeak);
+
+        // Gain computer: below the knee's lower edge nothing needs the logarithm.
+        float gainReductionDb = 0.0f;
+        if (detector > kneeStart)
+            gainReductionDb = plim::kneeGainReductionDb (plim::levelToDb (detector) - thresholdDb);
+
+        const float smoothedDb = nextSmoothedGainReductionDb (gainReductionDb);
+        const float gain = smoothedDb != 0.0f ? std::exp (-smoothedDb * plim::gainReductionToExponent) : 1.0f;
+        blockMax = std::max (blockMax, smoothedDb);
+
+        // The clip stage follows the knob as it was L samples ago, in step with the audio.
+        const int w = writeIndex;
+        const int r = w + 1 == delay ? 0 : w + 1;
+        knobDelay[static_cast<size_t> (w)] = knobCurrent;
+        const float delayedKnob = knobDelay[static_cast<size_t> (r)];
+        if (delayedKnob != outputKnob)
+        {
+            outputKnob = delayedKnob;
+            clip = plim::ClipSettings::forKnob (delayedKnob);
+        }
+
+        LoudnessMatcher::Input in;
+        float sumX = 0.0f, sumU = 0.0f, sumV = 0.0f;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            sumX += x[c];
+            sumU += u[c];
+            sumV += v[c];
+        }
+        in.mean = sumX / static_cast<float> (numChannels);
+        in.meanLow = sumU / static_cast<float> (numChannels);
+        in.meanHigh = sumV / static_cast<float> (numChannels);
+        in.lowDb = lowDb;
+        in.highDb = highDb;
+        in.low = u;
+        in.high = v;
+        in.numChannels = numChannels;
+        makeupDelay[static_cast<size_t> (w)] = matcher.matchStep (in, knobCurrent, appliedMakeupDb);
+        const double makeup = makeupDelay[static_cast<size_t> (r)];
+        if (makeup != appliedMakeupDb)
+        {
+            appliedMakeupDb = makeup;
+            appliedMakeupGain = static_cast<float> (std::pow (10.0, makeup / 20.0));
+        }
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto base = static_cast<size_t> (c * delay);
+            dryDelay[base + static_cast<size_t> (w)] = x[c];
+            sidechainDelay[base + static_cast<size_t> (w)] = side[c];
+            float y = gain * dryDelay[base + static_cast<size_t> (r)];
+            if (clip.clipOn)
+                clipPeak = std::max (clipPeak, clip.apply (y, gain * sidechainDelay[base + static_cast<size_t> (r)]));
+            channels[c][i] = y * appliedMakeupGain;
+        }
+
+        writeIndex = r;
+    }
+
+    blockMaxGrDb = blockMax;
+    blockClipPeakDb = 20.0f * std::log10 (clipPeak);
+}
+
+//==============================================================================
+void SnareEngine::processBypassed (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    const int n = channelsToProcess (channels, numChannels, numSamples);
+    if (n == 0)
+        return;
+
+    if (n == 1)
+        processChannelsBypassed<1> (channels, numSamples);
+    else
+        processChannelsBypassed<2> (channels, numSamples);
+    blockMaxGrDb = 0.0f;
+}
+
+template <int numChannels>
+void SnareEngine::processChannelsBypassed (float* const* channels, int numSamples) noexcept
+{
+    const int delay = config.delayLength;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        stepKnobRamp();
+        const int w = writeIndex;
+        const int r = w + 1 == delay ? 0 : w + 1;
+        knobDelay[static_cast<size_t> (w)] = knobCurrent;
+
+        // The filters and delay lines stay warm, so processing resumes without a click.
+        float in[numChannels], x[numChannels], u[numChannels], v[numChannels];
+        for (int c = 0; c < numChannels; ++c)
+        {
+            in[c] = channels[c][i];
+            const bool finite = std::isfinite (in[c]);
+            x[c] = finite ? in[c] : 0.0f;
+            dryMayHoldNonFinite = dryMayHoldNonFinite || ! finite;
+        }
+        filters.process<numChannels> (x, u, v);
+
+        const float g = plim::sidechainBlendForKnob (plim::clampKnob (knobCurrent));
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const float side = g <= 0.0f ? u[c] : (g >= 1.0f ? v[c] : (1.0f - g) * u[c] + g * v[c]);
+            const auto base = static_cast<size_t> (c * delay);
+            dryDelay[base + static_cast<size_t> (w)] = in[c];
+            sidechainDelay[base + static_cast<size_t> (w)] = side;
+            channels[c][i] = dryDelay[base + static_cast<size_t> (r)];
+        }
+        writeIndex = r;
+    }
+}

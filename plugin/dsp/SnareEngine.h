@@ -1,29 +1,107 @@
 #pragma once
 
-// Placeholder signal path: passes audio through with no latency until the
-// real limiter lands. The interface is the one the processor drives.
+#include "Biquad.h"
+#include "EngineConfig.h"
+#include "KnobLaws.h"
+#include "LoudnessMatcher.h"
+
+#include <cstdint>
+#include <vector>
+
+// The whole signal path: a look-ahead peak limiter on a high-passed side-chain
+// whose threshold falls with the knob, a soft clip stage on the high band above
+// knob 65, and the make-up gain the loudness matcher sets. Works in place on one
+// or two linked channels and delays the audio by the 1.5 ms look-ahead.
+// One thread at a time; process and processBypassed allocate nothing.
 class SnareEngine
 {
 public:
     SnareEngine() = default;
 
+    // Sizes every buffer for the rate and resets; the learnt make-up survives.
     void prepare (double sampleRate, int numChannels);
-    void reset();
-    void setKnobNow (float value);
-    void setKnobTarget (float value);
+    void reset() noexcept;
+
+    // Jumps to a knob value (0..100) with no ramp, as after a prepare.
+    void setKnobNow (float value) noexcept;
+    // Ramps to a knob value (0..100) over 20 ms from wherever the knob stands.
+    void setKnobTarget (float value) noexcept;
     float getKnobTarget() const noexcept { return knobTarget; }
+    float getKnobCurrent() const noexcept { return knobCurrent; }
 
-    void process (float* const* channels, int numChannels, int numSamples);
-    void processBypassed (float* const* channels, int numChannels, int numSamples);
+    void process (float* const* channels, int numChannels, int numSamples) noexcept;
+    // The input delayed by the look-ahead, so bypass keeps the audio in time.
+    void processBypassed (float* const* channels, int numChannels, int numSamples) noexcept;
 
-    int getLatencySamples() const noexcept { return 0; }
+    int getLatencySamples() const noexcept { return config.lookahead; }
+    const plim::EngineConfig& getConfig() const noexcept { return config; }
+    const LoudnessMatcher& getMatcher() const noexcept { return matcher; }
+    float getThresholdDb() const noexcept { return thresholdDb; }
+    bool isClipOn() const noexcept { return clip.clipOn; }
+    float getAppliedMakeupGain() const noexcept { return appliedMakeupGain; }
 
     // Results of the last processed block.
-    float blockMaxGrDb = 0.0f;
-    float blockClipPeakDb = 0.0f;
-    double appliedMakeupDb = 0.0;
+    float blockMaxGrDb = 0.0f;     // largest smoothed gain reduction, dB
+    float blockClipPeakDb = 0.0f;  // how far the clip stage was driven past its knee, dB
+    double appliedMakeupDb = 0.0;  // make-up applied at the end of the block
 
 private:
-    float knobCurrent = 30.0f;
-    float knobTarget = 30.0f;
+    template <int numChannels>
+    void processChannels (float* const* channels, int numSamples) noexcept;
+    template <int numChannels>
+    void processChannelsBypassed (float* const* channels, int numSamples) noexcept;
+
+    // Both side-chain high-passes of every channel, as lanes channel * 2 + band
+    // (band 0 the 150 Hz filter, band 1 the 300 Hz one).
+    struct SidechainFilters
+    {
+        static constexpr int maxLanes = 4;
+        double b0[2][maxLanes], b1[2][maxLanes], b2[2][maxLanes], a1[2][maxLanes], a2[2][maxLanes];
+        double s1[2][maxLanes], s2[2][maxLanes];
+
+        SidechainFilters() noexcept;
+        void setCoefficients (const plim::FourthOrderHighPass& low, const plim::FourthOrderHighPass& high) noexcept;
+        void clear() noexcept;
+
+        template <int numChannels>
+        void process (const float* x, float* low, float* high) noexcept;
+    };
+
+    int channelsToProcess (const float* const* channels, int numChannels, int numSamples) const noexcept;
+    void stepKnobRamp() noexcept;
+    void updateDetectorSettings() noexcept;
+    float nextSmoothedGainReductionDb (float gainReductionDb) noexcept;
+    void scrubDryDelay() noexcept;
+
+    plim::EngineConfig config;
+
+    std::vector<float> dryDelay, sidechainDelay, knobDelay;
+    std::vector<double> makeupDelay;
+    int writeIndex = 0;
+
+    std::vector<float> dequeValues;
+    std::vector<std::uint32_t> dequeStamps;
+    int dequeHead = 0, dequeCount = 0;
+    std::uint32_t sampleCounter = 0;
+
+    std::vector<float> smoothingRing;
+    int smoothingPos = 0;
+    double smoothingSum = 0.0;
+
+    SidechainFilters filters;
+
+    float knobCurrent = 30.0f, knobTarget = 30.0f, rampStep = 0.0f;
+    int rampRemaining = 0;
+
+    float detectorKnob = -1.0f, thresholdDb = 0.0f, kneeStart = 1.0f, sidechainBlend = 0.0f;
+    float outputKnob = -1.0f;
+    plim::ClipSettings clip;
+
+    float heldGrDb = 0.0f;
+    float appliedMakeupGain = 1.0f;
+
+    // Bypass passes non-finite input on untouched; processing must not.
+    bool dryMayHoldNonFinite = false;
+
+    LoudnessMatcher matcher;
 };

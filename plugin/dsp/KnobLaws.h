@@ -1,0 +1,105 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+namespace plim
+{
+// How the one knob (0..100) sets the limiter, all in single precision.
+inline float clampKnob (float knob) noexcept { return std::min (100.0f, std::max (0.0f, knob)); }
+
+// Threshold of the limiter in dBFS: 0 at knob 0 down to -36 at knob 100.
+inline float thresholdDbForKnob (float knob) noexcept { return (knob * -36.0f) / 100.0f; }
+
+// Side-chain corner blend: 150 Hz up to knob 60, 300 Hz from knob 80.
+inline float sidechainBlendForKnob (float knob) noexcept
+{
+    return std::min (1.0f, std::max (0.0f, (knob - 60.0f) / 20.0f));
+}
+
+// Drive of the clip stage in dB; the stage is on only where this is above 0 (knob > 65).
+inline float driveDbForKnob (float knob) noexcept
+{
+    const float r = (knob - 65.0f) / 35.0f;
+    return r > 0.0f ? 9.0f * r * r : 0.0f;
+}
+
+inline float levelToDb (float level) noexcept { return 20.0f * std::log10 (std::max (1.0e-9f, level)); }
+inline float dbToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
+
+// ln(10) / 20: exp (-dB * this) is the linear gain of a reduction in dB.
+constexpr float gainReductionToExponent = 0.115129255f;
+
+// Infinite ratio with a 3 dB quadratic knee; e is the level over the threshold in dB.
+inline float kneeGainReductionDb (float e) noexcept
+{
+    if (e <= -1.5f)
+        return 0.0f;
+    if (e < 1.5f)
+    {
+        const float d = e + 1.5f;
+        return d * d / 6.0f;
+    }
+    return e;
+}
+
+// Hold-and-fall: instant attack, linear fall in dB, never below 0.
+inline float holdAndFall (float held, float releasePerSample, float gainReductionDb) noexcept
+{
+    const float next = std::max (held - releasePerSample, gainReductionDb);
+    return next < 0.0f ? 0.0f : next;
+}
+
+// The clip curve for a driven magnitude above 1: slope 1 at the knee, ceiling 1.5.
+inline float softClipMagnitude (float magnitude) noexcept
+{
+    return 1.0f + 0.5f * std::tanh (2.0f * (magnitude - 1.0f));
+}
+
+// The clip stage on one sample: x is the gain-reduced side-chain sample relative
+// to the threshold. Adds to y the difference between the clipped and the plain
+// high band and returns the driven magnitude |Y|.
+inline float addSoftClip (float& y, float x, float driveGain, float invDriveGain, float thresholdGain) noexcept
+{
+    const float driven = x * driveGain;
+    const float magnitude = std::abs (driven);
+    if (magnitude > 1.0f)
+    {
+        float h = softClipMagnitude (magnitude);
+        if (driven < 0.0f)
+            h = -h;
+        y += (h * invDriveGain - x) * thresholdGain;
+    }
+    return magnitude;
+}
+
+// The gains of the clip stage at one knob value.
+struct ClipSettings
+{
+    float invThresholdGain = 1.0f;
+    float thresholdGain = 1.0f;
+    float driveGain = 1.0f;
+    float invDriveGain = 1.0f;
+    bool clipOn = false;
+
+    static ClipSettings forKnob (float knob) noexcept
+    {
+        const float k = clampKnob (knob);
+        const float t = thresholdDbForKnob (k);
+        const float r = driveDbForKnob (k);
+        ClipSettings s;
+        s.invThresholdGain = dbToGain (-t);
+        s.thresholdGain = dbToGain (t);
+        s.driveGain = dbToGain (r);
+        s.invDriveGain = 1.0f / s.driveGain;
+        s.clipOn = r > 0.0f;
+        return s;
+    }
+
+    // side is the gain-reduced side-chain sample; returns |Y|.
+    float apply (float& y, float side) const noexcept
+    {
+        return addSoftClip (y, side * invThresholdGain, driveGain, invDriveGain, thresholdGain);
+    }
+};
+} // namespace plim

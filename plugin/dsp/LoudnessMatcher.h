@@ -1,0 +1,98 @@
+#pragma once
+
+#include "Biquad.h"
+
+#include <array>
+
+// Sets the make-up gain so that the processed snare is as loud as the input at
+// any knob value. Fifteen shadow compressors (probes), each fixed at one knob
+// position, run on the incoming signal; the input and every probe output are
+// K-weighted (BS.1770) and averaged slowly while a gate is open, and the
+// make-up for the actual knob is interpolated between the two nearest probes.
+// Because every probe measures all the time, a knob move gets its make-up at once.
+class LoudnessMatcher
+{
+public:
+    static constexpr int numProbes = 15;
+    static constexpr std::array<float, numProbes> probePositions { 0.0f, 10.0f, 20.0f, 30.0f, 40.0f, 50.0f, 60.0f, 65.0f,
+                                                                   70.0f, 75.0f, 80.0f, 85.0f, 90.0f, 95.0f, 100.0f };
+    static constexpr double minMakeupDb = -12.0;
+    static constexpr double maxMakeupDb = 36.0;
+
+    // One sample of the engine's side-chain, as the matcher needs it.
+    struct Input
+    {
+        float mean = 0.0f;     // channel mean of the input
+        float meanLow = 0.0f;  // channel mean of the 150 Hz high-passed side-chain
+        float meanHigh = 0.0f; // channel mean of the 300 Hz high-passed side-chain
+        float lowDb = -180.0f; // largest 150 Hz band magnitude in dB
+        float highDb = -180.0f;
+        const float* low = nullptr; // per channel 150 Hz side-chain samples
+        const float* high = nullptr;
+        int numChannels = 0;
+    };
+
+    LoudnessMatcher() noexcept;
+
+    // New rate: coefficients, probe settings and gate; the measured powers survive.
+    void prepare (double sampleRate, float releasePerSample) noexcept;
+
+    // Clears the filter and envelope states, keeps what was learnt.
+    void reset() noexcept;
+
+    // One sample; returns the make-up target in dB for the knob value. The
+    // applied make-up is what a probe that has measured nothing returns.
+    double matchStep (const Input& in, float knob, double appliedMakeupDb) noexcept;
+
+    double makeupForProbe (int probe, double appliedMakeupDb) const noexcept;
+
+    // Inspection for tests and tools.
+    double getInputPower() const noexcept { return power2[inputLane]; }
+    double getProbePower (int probe) const noexcept { return power2[probe]; }
+    float getProbeHeldGrDb (int probe) const noexcept { return heldGrDb[probe]; }
+    double getWarmupSeconds() const noexcept { return warmupSeconds; }
+    bool isGateOpen() const noexcept { return gateRemaining > 0; }
+    const plim::BiquadCoefficients& getShelf() const noexcept { return shelf; }
+    const plim::BiquadCoefficients& getHighPass() const noexcept { return rlb; }
+
+private:
+    // The probes and the input share one K-weighting and averaging path: the
+    // input is the last lane, so the per-lane loops cover all sixteen at once.
+    static constexpr int numLanes = 16;
+    static constexpr int inputLane = numProbes;
+
+    void computeProbeOutputs (const Input& in) noexcept;
+    void kWeightAndAverage (bool open, double m, double o) noexcept;
+
+    plim::BiquadCoefficients shelf, rlb;
+    double sampleRate = 44100.0;
+    double slowCoeff = 0.0, fastCoeff = 0.0;
+    double warmupSeconds = 0.4;
+    float releasePerSample = 0.0f;
+    float peakHoldDb = -200.0f;
+    float peakDecayPerSample = 0.0f;
+    int gateLength = 1;
+    int gateRemaining = 0;
+
+    // Probe index ranges by side-chain: [0, firstBlended) use the 150 Hz band,
+    // [firstBlended, firstHigh) a blend, the rest the 300 Hz band; probes from
+    // firstClipping on have the clip stage.
+    int firstBlended = numProbes, firstHigh = numProbes, firstClipping = numProbes;
+
+    // Probe settings, one lane per probe.
+    alignas (64) std::array<float, numLanes> thresholdDb {};
+    alignas (64) std::array<float, numLanes> invThresholdGain {};
+    alignas (64) std::array<float, numLanes> thresholdGain {};
+    alignas (64) std::array<float, numLanes> driveGain {};
+    alignas (64) std::array<float, numLanes> invDriveGain {};
+    alignas (64) std::array<float, numLanes> blend {};
+
+    // Per-sample working values and state.
+    alignas (64) std::array<float, numLanes> level {};
+    alignas (64) std::array<float, numLanes> heldGrDb {};
+    alignas (64) std::array<float, numLanes> gain {};
+    alignas (64) std::array<float, numLanes> output {};
+    alignas (64) std::array<double, numLanes> shelfState1 {}, shelfState2 {};
+    alignas (64) std::array<double, numLanes> highPassState1 {}, highPassState2 {};
+    alignas (64) std::array<double, numLanes> power1 {}, power2 {};
+};
