@@ -1,0 +1,226 @@
+#include "EngineTestSupport.h"
+
+#include "DemoSnare.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using enginetest::Channels;
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+// Feeds a matcher alone with a mono signal's side-chain, as the engine would.
+class MatcherDriver
+{
+public:
+    MatcherDriver()
+    {
+        matcher.prepare (rate, static_cast<float> (200.0 / rate));
+        matcher.reset();
+    }
+
+    double step (float x, float knob, double applied = 0.0)
+    {
+        const float u = filter (low, lowState, x);
+        const float v = filter (high, highState, x);
+        LoudnessMatcher::Input in;
+        in.mean = x;
+        in.meanLow = u;
+        in.meanHigh = v;
+        in.lowDb = plim::levelToDb (std::abs (u));
+        in.highDb = plim::levelToDb (std::abs (v));
+        in.low = &u;
+        in.high = &v;
+        in.numChannels = 1;
+        return matcher.matchStep (in, knob, applied);
+    }
+
+    LoudnessMatcher matcher;
+
+private:
+    static float filter (const plim::FourthOrderHighPass& f, double* s, float x)
+    {
+        return static_cast<float> (plim::processBiquad (f.second, s[2], s[3], plim::processBiquad (f.first, s[0], s[1], x)));
+    }
+
+    plim::FourthOrderHighPass low = plim::FourthOrderHighPass::butterworth (942.4777960769379, rate);
+    plim::FourthOrderHighPass high = plim::FourthOrderHighPass::butterworth (1884.9555921538758, rate);
+    double lowState[4] {}, highState[4] {};
+};
+
+SnareEngine makeEngine (float knob, double sampleRate = rate)
+{
+    SnareEngine engine;
+    engine.prepare (sampleRate, 2);
+    engine.setKnobNow (knob);
+    return engine;
+}
+
+Channels demo (double seconds, double sampleRate = rate) { return plim::makeDemoSnare (sampleRate, seconds, 2).channels; }
+
+Channels silence (double seconds, double sampleRate = rate)
+{
+    return Channels (2, std::vector<float> (static_cast<size_t> (seconds * sampleRate), 0.0f));
+}
+} // namespace
+
+TEST (Matcher, SilenceKeepsZeroMakeup)
+{
+    auto engine = makeEngine (80.0f);
+    auto audio = silence (3.0);
+    enginetest::run (engine, audio);
+    EXPECT_EQ (engine.appliedMakeupDb, 0.0);
+    EXPECT_EQ (engine.getAppliedMakeupGain(), 1.0f);
+    EXPECT_EQ (engine.getMatcher().getInputPower(), 0.0);
+    EXPECT_FALSE (engine.getMatcher().isGateOpen());
+}
+
+TEST (Matcher, SignalUnderEveryThresholdNeedsNoMakeup)
+{
+    auto engine = makeEngine (100.0f);
+    Channels audio (2, enginetest::sine (1000.0, rate, static_cast<int> (5 * rate), 0.001f));
+    enginetest::run (engine, audio);
+    const auto& matcher = engine.getMatcher();
+    ASSERT_GT (matcher.getInputPower(), 1e-10);
+    for (int p = 0; p < LoudnessMatcher::numProbes; ++p)
+        EXPECT_EQ (matcher.getProbePower (p), matcher.getInputPower()) << p;
+    EXPECT_EQ (engine.appliedMakeupDb, 0.0);
+}
+
+TEST (Matcher, InterpolatesBetweenTheNeighbouringProbes)
+{
+    MatcherDriver driver;
+    const auto hits = demo (6.0)[0];
+    for (const float x : hits)
+        driver.step (x, 50.0f);
+
+    struct Case { float knob; int lower; float fraction; };
+    const Case cases[] = { { 0.0f, 0, 0.0f }, { 30.0f, 2, 1.0f }, { 35.0f, 3, 0.5f }, { 62.5f, 6, 0.5f }, { 99.0f, 13, 0.8f }, { 100.0f, 13, 1.0f } };
+    for (const auto& c : cases)
+    {
+        const double target = driver.step (0.25f, c.knob);
+        const double u = driver.matcher.makeupForProbe (c.lower, 0.0);
+        const double v = driver.matcher.makeupForProbe (c.lower + 1, 0.0);
+        EXPECT_NEAR (target, u + (v - u) * c.fraction, 1e-9) << c.knob;
+    }
+    // Probes far apart in knob position must differ, or the cases above prove nothing.
+    EXPECT_GT (driver.matcher.makeupForProbe (14, 0.0) - driver.matcher.makeupForProbe (0, 0.0), 6.0);
+}
+
+TEST (Matcher, ClampsEachProbeToMinus12AndPlus36)
+{
+    // Far too hot for probe 100: 56 dB of reduction.
+    MatcherDriver hot;
+    for (const float x : enginetest::sine (1000.0, rate, static_cast<int> (rate), 10.0f))
+        hot.step (x, 100.0f);
+    EXPECT_EQ (hot.matcher.makeupForProbe (14, 0.0), 36.0);
+
+    // A tiny mean signal under a loud high band: probe 100's clip stage makes it louder than the input.
+    LoudnessMatcher loud;
+    loud.prepare (rate, static_cast<float> (200.0 / rate));
+    loud.reset();
+    const auto tone = enginetest::sine (1000.0, rate, static_cast<int> (rate), 1.0f);
+    for (const float x : tone)
+    {
+        LoudnessMatcher::Input in;
+        in.mean = 0.001f * x;
+        in.meanLow = in.meanHigh = x;
+        in.lowDb = in.highDb = 0.0f;
+        in.low = in.high = &x;
+        in.numChannels = 1;
+        loud.matchStep (in, 100.0f, 0.0);
+    }
+    EXPECT_EQ (loud.makeupForProbe (14, 0.0), -12.0);
+    EXPECT_EQ (loud.makeupForProbe (99, 1.5), 1.5) << "no such probe keeps what is applied";
+}
+
+TEST (Matcher, GateClosesOneSecondAfterTheLevelFalls15DbUnderThePeakHold)
+{
+    auto engine = makeEngine (60.0f);
+    Channels loud (2, enginetest::sine (1000.0, rate, static_cast<int> (rate), 1.0f));
+    enginetest::run (engine, loud);
+
+    // A tail 20 dB down: under the falling peak hold by more than 15 dB for seconds.
+    Channels tail (2, enginetest::sine (1000.0, rate, static_cast<int> (3 * rate), 0.1f));
+    std::vector<bool> open;
+    std::vector<double> power;
+    for (size_t start = 0; start < tail[0].size(); start += 48)
+    {
+        float* block[2] = { tail[0].data() + start, tail[1].data() + start };
+        engine.process (block, 2, 48);
+        open.push_back (engine.getMatcher().isGateOpen());
+        power.push_back (engine.getMatcher().getInputPower());
+    }
+    // One entry per millisecond.
+    EXPECT_TRUE (open[980]);
+    EXPECT_FALSE (open[1005]);
+    EXPECT_EQ (power[1005], power.back()) << "the closed gate keeps the tail out of the loudness";
+    EXPECT_NE (power[900], power[980]);
+}
+
+TEST (Matcher, LearntMakeupSurvivesARePrepareAtAnyRate)
+{
+    auto engine = makeEngine (80.0f);
+    auto audio = demo (10.0);
+    enginetest::run (engine, audio);
+    const double learnt = engine.appliedMakeupDb;
+    const double inputPower = engine.getMatcher().getInputPower();
+    ASSERT_GT (learnt, 3.0);
+
+    for (const double sampleRate : { 48000.0, 96000.0, 44100.0 })
+    {
+        engine.prepare (sampleRate, 2);
+        EXPECT_EQ (engine.appliedMakeupDb, learnt) << sampleRate;
+        EXPECT_EQ (engine.getAppliedMakeupGain(), static_cast<float> (std::pow (10.0, learnt / 20.0))) << sampleRate;
+        EXPECT_EQ (engine.getMatcher().getInputPower(), inputPower) << sampleRate;
+    }
+
+    // Playback resumes at the new rate from the learnt value, without a jump.
+    auto more = demo (2.0, 44100.0);
+    float* block[2] = { more[0].data(), more[1].data() };
+    engine.process (block, 2, 64);
+    EXPECT_NEAR (engine.appliedMakeupDb, learnt, 0.05);
+    block[0] += 64;
+    block[1] += 64;
+    engine.process (block, 2, static_cast<int> (more[0].size()) - 64);
+    EXPECT_NEAR (engine.appliedMakeupDb, learnt, 1.5);
+}
+
+TEST (Matcher, LearnsAtKnob100AndKeepsItThroughAStop)
+{
+    auto engine = makeEngine (100.0f);
+    auto audio = demo (20.0);
+    auto p = enginetest::pointers (audio);
+    std::vector<double> makeup; // once per 0.1 s
+    const size_t tenth = static_cast<size_t> (rate / 10);
+    for (size_t start = 0; start < audio[0].size(); start += tenth)
+    {
+        float* block[2] = { p[0] + start, p[1] + start };
+        engine.process (block, 2, static_cast<int> (tenth));
+        makeup.push_back (engine.appliedMakeupDb);
+    }
+    const double settled = makeup.back();
+    EXPECT_GT (settled, 10.0);
+    EXPECT_GT (makeup[10], 0.5 * settled) << "most of it is learnt in the first second";
+    EXPECT_NEAR (makeup[150], settled, 1.0);
+
+    // Host stopped: silence runs for a second of open gate, then nothing moves.
+    auto quiet = silence (5.0);
+    float* q[2] = { quiet[0].data(), quiet[1].data() };
+    engine.process (q, 2, static_cast<int> (1.1 * rate));
+    const double stopped = engine.appliedMakeupDb;
+    EXPECT_NEAR (stopped, settled, 0.5);
+    q[0] += static_cast<size_t> (1.1 * rate);
+    q[1] += static_cast<size_t> (1.1 * rate);
+    engine.process (q, 2, static_cast<int> (3.9 * rate));
+    EXPECT_EQ (engine.appliedMakeupDb, stopped);
+
+    // Playback restarts: the make-up carries on from there.
+    auto again = demo (2.0);
+    float* r[2] = { again[0].data(), again[1].data() };
+    engine.process (r, 2, static_cast<int> (again[0].size()));
+    EXPECT_NEAR (engine.appliedMakeupDb, stopped, 1.0);
+}

@@ -1,0 +1,375 @@
+#include "ReferenceEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+float lawThreshold (float k) { return (k * -36.0f) / 100.0f; }
+float lawBlend (float k) { return std::clamp ((k - 60.0f) / 20.0f, 0.0f, 1.0f); }
+float lawDrive (float k)
+{
+    const float r = (k - 65.0f) / 35.0f;
+    return r > 0.0f ? 9.0f * r * r : 0.0f;
+}
+float toDb (float x) { return 20.0f * std::log10 (std::max (1.0e-9f, x)); }
+float knee (float e)
+{
+    if (e <= -1.5f)
+        return 0.0f;
+    if (e < 1.5f)
+        return (e + 1.5f) * (e + 1.5f) / 6.0f;
+    return e;
+}
+double section (const plim::BiquadCoefficients& c, double& s1, double& s2, double x)
+{
+    const double y = c.b0 * x + s1;
+    s1 = c.b1 * x - c.a1 * y + s2;
+    s2 = c.b2 * x - c.a2 * y;
+    return y;
+}
+const float positions[15] = { 0, 10, 20, 30, 40, 50, 60, 65, 70, 75, 80, 85, 90, 95, 100 };
+} // namespace
+
+void ReferenceEngine::prepare (double sampleRate, int numChannels)
+{
+    fs = sampleRate > 0.0 ? sampleRate : 44100.0;
+    channels = std::clamp (numChannels, 1, 2);
+    lookahead = std::max (1, (int) std::lround (0.0015 * fs));
+    smoothingLength = std::clamp ((int) std::lround (0.00025 * fs), 1, lookahead);
+    windowLength = lookahead + 1;
+    delayLength = lookahead + 1;
+    releasePerSample = (float) (200.0 / fs);
+    rampLength = std::max (1, (int) std::lround (0.02 * fs));
+
+    dryDelay.assign ((size_t) (channels * delayLength), 0.0f);
+    sidechainDelay.assign ((size_t) (channels * delayLength), 0.0f);
+    knobDelay.assign ((size_t) delayLength, 0.0f);
+    makeupDelay.assign ((size_t) delayLength, 0.0);
+    dequeValues.assign ((size_t) (windowLength + 1), 0.0f);
+    dequeStamps.assign ((size_t) (windowLength + 1), 0u);
+    smoothingRing.assign ((size_t) smoothingLength, 0.0f);
+
+    low = plim::FourthOrderHighPass::butterworth (942.4777960769379, fs);
+    high = plim::FourthOrderHighPass::butterworth (1884.9555921538758, fs);
+
+    shelf = plim::makeKWeightingShelf (fs);
+    rlb = plim::makeKWeightingHighPass (fs);
+    slowCoeff = 1.0 - std::exp (-1.0 / (8.0 * fs));
+    fastCoeff = 1.0 - std::exp (-1.0 / (2.5 * fs));
+    gateLength = std::max (1, (int) std::lround (fs));
+    peakDecayPerSample = (float) (1.0 / fs);
+    for (int i = 0; i < 15; ++i)
+    {
+        Probe& p = probes[(size_t) i];
+        const float k = positions[i];
+        p.position = k;
+        p.thresholdDb = lawThreshold (k);
+        p.invThresholdGain = std::pow (10.0f, -p.thresholdDb / 20.0f);
+        p.thresholdGain = std::pow (10.0f, p.thresholdDb / 20.0f);
+        p.driveGain = std::pow (10.0f, lawDrive (k) / 20.0f);
+        p.invDriveGain = 1.0f / p.driveGain;
+        p.clipOn = lawDrive (k) > 0.0f;
+        p.blend = lawBlend (k);
+    }
+    reset();
+}
+
+void ReferenceEngine::reset()
+{
+    std::fill (dryDelay.begin(), dryDelay.end(), 0.0f);
+    std::fill (sidechainDelay.begin(), sidechainDelay.end(), 0.0f);
+    std::fill (smoothingRing.begin(), smoothingRing.end(), 0.0f);
+    std::fill (knobDelay.begin(), knobDelay.end(), knobTarget);
+    writeIndex = 0;
+    for (auto& s : lowState)
+        std::fill (s, s + 4, 0.0);
+    for (auto& s : highState)
+        std::fill (s, s + 4, 0.0);
+    heldGrDb = 0.0f;
+    dequeHead = dequeCount = 0;
+    sampleCounter = 0;
+    smoothingPos = 0;
+    smoothingSum = 0.0;
+    knobCurrent = knobTarget;
+    rampStep = 0.0f;
+    rampRemaining = 0;
+    detectorKnob = outputKnob = -1.0f;
+    blockMaxGrDb = blockClipPeakDb = 0.0f;
+
+    std::fill (inputKState, inputKState + 4, 0.0);
+    for (auto& p : probes)
+    {
+        p.heldGrDb = 0.0f;
+        std::fill (p.kState, p.kState + 4, 0.0);
+    }
+    peakHoldDb = -200.0f;
+    gateRemaining = 0;
+    std::fill (makeupDelay.begin(), makeupDelay.end(), appliedMakeupDb);
+    appliedMakeupGain = (float) std::pow (10.0, appliedMakeupDb / 20.0);
+}
+
+void ReferenceEngine::setKnobNow (float value)
+{
+    knobCurrent = knobTarget = value;
+    rampRemaining = 0;
+    std::fill (knobDelay.begin(), knobDelay.end(), value);
+}
+
+void ReferenceEngine::setKnobTarget (float value)
+{
+    knobTarget = value;
+    rampRemaining = rampLength;
+    rampStep = (value - knobCurrent) / (float) rampLength;
+}
+
+double ReferenceEngine::kWeightedSquare (float x, double* state) const
+{
+    const double y = section (shelf, state[0], state[1], (double) x);
+    const double z = section (rlb, state[2], state[3], y);
+    return z * z;
+}
+
+double ReferenceEngine::makeupForProbe (int i) const
+{
+    if (inputPower2 <= 1e-10)
+        return appliedMakeupDb;
+    if (probes[(size_t) i].power2 <= 1e-16)
+        return appliedMakeupDb;
+    return std::clamp (10.0 * std::log10 (inputPower2 / probes[(size_t) i].power2), -12.0, 36.0);
+}
+
+double ReferenceEngine::matchStep (float a, float b, float c, float du, float dv, const float* u, const float* v, int n)
+{
+    peakHoldDb = std::max (peakHoldDb - peakDecayPerSample, du);
+    if (du > peakHoldDb - 15.0f && du > -170.0f)
+        gateRemaining = gateLength;
+    const bool open = gateRemaining > 0;
+    if (open)
+        gateRemaining--;
+
+    double m, o;
+    if (warmupSeconds < 8.0)
+    {
+        m = 1.0 / (warmupSeconds * fs);
+        o = 1.0 / (warmupSeconds * 0.3125 * fs);
+    }
+    else
+    {
+        m = slowCoeff;
+        o = fastCoeff;
+    }
+
+    const double p = kWeightedSquare (a, inputKState);
+
+    for (auto& probe : probes)
+    {
+        const float t = probe.blend;
+        float level, s;
+        if (t >= 1.0f)
+        {
+            level = dv;
+            s = c;
+        }
+        else if (t > 0.0f)
+        {
+            float w = 0.0f;
+            for (int ch = 0; ch < n; ++ch)
+                w = std::max (w, t * std::abs (v[ch]) + (1.0f - t) * std::abs (u[ch]));
+            level = toDb (w);
+            s = (1.0f - t) * b + t * c;
+        }
+        else
+        {
+            level = du;
+            s = b;
+        }
+        const float gr = knee (level - probe.thresholdDb);
+        probe.heldGrDb = std::max (probe.heldGrDb - releasePerSample, gr);
+        if (probe.heldGrDb < 0.0f)
+            probe.heldGrDb = 0.0f;
+        const float gain = std::exp (-probe.heldGrDb * 0.115129255f);
+        float out = gain * a;
+        if (probe.clipOn)
+        {
+            const float x = gain * s * probe.invThresholdGain;
+            const float y = x * probe.driveGain;
+            if (std::abs (y) > 1.0f)
+            {
+                float h = 1.0f + 0.5f * std::tanh (2.0f * (std::abs (y) - 1.0f));
+                if (y < 0.0f)
+                    h = -h;
+                out += (h * probe.invDriveGain - x) * probe.thresholdGain;
+            }
+        }
+        const double q = kWeightedSquare (out, probe.kState);
+        if (open)
+        {
+            probe.power1 += (q - probe.power1) * m;
+            probe.power2 += (probe.power1 - probe.power2) * o;
+        }
+    }
+
+    if (open)
+    {
+        inputPower1 += (p - inputPower1) * m;
+        inputPower2 += (inputPower1 - inputPower2) * o;
+        if (warmupSeconds < 8.0)
+            warmupSeconds = std::min (warmupSeconds + 0.5 / fs, 8.0);
+    }
+
+    const float t = knobCurrent;
+    int i = 0;
+    while (i < 13 && t > positions[i + 1])
+        i++;
+    const double mu = makeupForProbe (i);
+    const double mv = makeupForProbe (i + 1);
+    const float f = (t - positions[i]) / (positions[i + 1] - positions[i]);
+    return mu + (mv - mu) * f;
+}
+
+void ReferenceEngine::process (float* const* data, int numChannels, int numSamples)
+{
+    const int n = std::min (numChannels, channels);
+    const int d = delayLength;
+    float blockMax = 0.0f, clipPeak = 1.0f;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (rampRemaining > 0)
+        {
+            rampRemaining--;
+            knobCurrent = rampRemaining == 0 ? knobTarget : knobCurrent + rampStep;
+        }
+        if (knobCurrent != detectorKnob)
+        {
+            detectorKnob = knobCurrent;
+            const float k = std::clamp (knobCurrent, 0.0f, 100.0f);
+            thresholdDb = lawThreshold (k);
+            kneeStart = std::pow (10.0f, (thresholdDb - 1.5f) / 20.0f);
+            sidechainBlend = lawBlend (k);
+        }
+
+        float x[2], u[2], v[2], s[2];
+        float detector = 0.0f, pu = 0.0f, pv = 0.0f;
+        const float g = sidechainBlend;
+        for (int c = 0; c < n; ++c)
+        {
+            x[c] = std::isfinite (data[c][i]) ? data[c][i] : 0.0f;
+            double l = section (low.first, lowState[c][0], lowState[c][1], (double) x[c]);
+            l = section (low.second, lowState[c][2], lowState[c][3], l);
+            double h = section (high.first, highState[c][0], highState[c][1], (double) x[c]);
+            h = section (high.second, highState[c][2], highState[c][3], h);
+            u[c] = (float) l;
+            v[c] = (float) h;
+            if (g <= 0.0f)
+            {
+                s[c] = u[c];
+                detector = std::max (detector, std::abs (u[c]));
+            }
+            else if (g >= 1.0f)
+            {
+                s[c] = v[c];
+                detector = std::max (detector, std::abs (v[c]));
+            }
+            else
+            {
+                s[c] = (1.0f - g) * u[c] + g * v[c];
+                detector = std::max (detector, (1.0f - g) * std::abs (u[c]) + g * std::abs (v[c]));
+            }
+            pu = std::max (pu, std::abs (u[c]));
+            pv = std::max (pv, std::abs (v[c]));
+        }
+
+        const float levelDb = toDb (detector);
+        const float du = toDb (pu);
+        const float dv = toDb (pv);
+        const float gr = detector > kneeStart ? knee (levelDb - thresholdDb) : 0.0f;
+        heldGrDb = std::max (heldGrDb - releasePerSample, gr);
+        if (heldGrDb < 0.0f)
+            heldGrDb = 0.0f;
+
+        const int slots = windowLength + 1;
+        while (dequeCount > 0 && dequeValues[(size_t) ((dequeHead + dequeCount - 1) % slots)] <= heldGrDb)
+            dequeCount--;
+        dequeValues[(size_t) ((dequeHead + dequeCount) % slots)] = heldGrDb;
+        dequeStamps[(size_t) ((dequeHead + dequeCount) % slots)] = sampleCounter;
+        dequeCount++;
+        while (sampleCounter - dequeStamps[(size_t) dequeHead] >= (std::uint32_t) windowLength)
+        {
+            dequeHead = (dequeHead + 1) % slots;
+            dequeCount--;
+        }
+        sampleCounter++;
+        const float maximum = dequeValues[(size_t) dequeHead];
+
+        smoothingSum += (double) maximum - (double) smoothingRing[(size_t) smoothingPos];
+        smoothingRing[(size_t) smoothingPos] = maximum;
+        smoothingPos++;
+        if (smoothingPos == smoothingLength)
+        {
+            smoothingPos = 0;
+            smoothingSum = 0.0;
+            for (int k = 0; k < smoothingLength; ++k)
+                smoothingSum += (double) smoothingRing[(size_t) k];
+        }
+        const float j = (float) (smoothingSum / smoothingLength);
+        const float gain = std::exp (-j * 0.115129255f);
+        blockMax = std::max (blockMax, j);
+
+        const int r = (writeIndex + 1) % d;
+        knobDelay[(size_t) writeIndex] = knobCurrent;
+        const float kd = knobDelay[(size_t) r];
+        if (kd != outputKnob)
+        {
+            outputKnob = kd;
+            const float k = std::clamp (kd, 0.0f, 100.0f);
+            const float t = lawThreshold (k);
+            const float rd = lawDrive (k);
+            invThresholdGain = std::pow (10.0f, -t / 20.0f);
+            thresholdGain = std::pow (10.0f, t / 20.0f);
+            driveGain = std::pow (10.0f, rd / 20.0f);
+            invDriveGain = 1.0f / driveGain;
+            clipOn = rd > 0.0f;
+        }
+
+        float sumX = 0.0f, sumU = 0.0f, sumV = 0.0f;
+        for (int c = 0; c < n; ++c)
+        {
+            sumX += x[c];
+            sumU += u[c];
+            sumV += v[c];
+        }
+        const double target = matchStep (sumX / (float) n, sumU / (float) n, sumV / (float) n, du, dv, u, v, n);
+        makeupDelay[(size_t) writeIndex] = target;
+        const double m = makeupDelay[(size_t) r];
+        if (m != appliedMakeupDb)
+        {
+            appliedMakeupDb = m;
+            appliedMakeupGain = (float) std::pow (10.0, m / 20.0);
+        }
+
+        for (int c = 0; c < n; ++c)
+        {
+            dryDelay[(size_t) (c * d + writeIndex)] = x[c];
+            sidechainDelay[(size_t) (c * d + writeIndex)] = s[c];
+            float y = gain * dryDelay[(size_t) (c * d + r)];
+            if (clipOn)
+            {
+                const float xs = gain * sidechainDelay[(size_t) (c * d + r)] * invThresholdGain;
+                const float yd = xs * driveGain;
+                if (std::abs (yd) > 1.0f)
+                {
+                    float h = 1.0f + 0.5f * std::tanh (2.0f * (std::abs (yd) - 1.0f));
+                    if (yd < 0.0f)
+                        h = -h;
+                    y += (h * invDriveGain - xs) * thresholdGain;
+                    clipPeak = std::max (clipPeak, std::abs (yd));
+                }
+            }
+            data[c][i] = y * appliedMakeupGain;
+        }
+        writeIndex = r;
+    }
+    blockMaxGrDb = blockMax;
+    blockClipPeakDb = 20.0f * std::log10 (clipPeak);
+}
