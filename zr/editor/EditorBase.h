@@ -1,0 +1,83 @@
+#pragma once
+
+#include "zr/art/Art.h"
+#include "zr/art/ArtStoreCache.h"
+#include "zr/art/LookAndFeel.h"
+
+#include <memory>
+
+namespace zr
+{
+
+/** The base of a product's editor: a design canvas fitted into the window with its
+    aspect kept, the background and panel art, the maker's badge, the library
+    look-and-feel for every child, the first size and resize limits, and the host's
+    question which parameter a control edits. Products place their controls in
+    layoutContent. */
+class EditorBase : public juce::AudioProcessorEditor,
+                   public juce::Timer
+{
+public:
+    EditorBase (juce::AudioProcessor& processor, const ArtSource& source, int designWidth, int designHeight);
+    ~EditorBase() override;
+
+    /** Sizes the window for the screen it opens on and sets the resize limits. Call it as
+        the last step of the product's constructor, once its children exist. */
+    void applyInitialSize();
+
+    /** The design canvas as it lies in the editor, in editor pixels. */
+    juce::Rectangle<int> designArea() const;
+    /** Editor pixels per design pixel. */
+    float uiScale() const;
+    /** A layout entry of the art description, in editor pixels. */
+    juce::Rectangle<int> designToScreen (const juce::String& layoutName, juce::Rectangle<float> fallback) const;
+    juce::Rectangle<int> designToScreen (const ArtKey& layoutKey, juce::Rectangle<float> fallback) const;
+    /** Where a product lays out its controls. */
+    juce::Rectangle<int> contentBounds() const;
+    /** Where the maker's badge goes. */
+    juce::Rectangle<int> logoBounds() const;
+
+    /** Places the product's controls; called on every resize. */
+    virtual void layoutContent (juce::Rectangle<int> content);
+
+    /** Opens the about panel over the whole editor; the badge's click. */
+    void showAboutPanel();
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    int getControlParameterIndex (juce::Component&) override;
+    void timerCallback() override;
+
+    struct LogoBadge;
+    class AboutPanel;
+
+    /** The maker's badge: draws the art's logo pictures, and nothing without them. */
+    struct LogoBadge : public juce::Button
+    {
+        explicit LogoBadge (const juce::String& name);
+        void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+        const Art* art = nullptr;
+        /** When not empty, the logo is drawn here instead of over the whole badge. */
+        juce::Rectangle<float> artArea;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LogoBadge)
+    };
+
+protected:
+    std::unique_ptr<AboutPanel> aboutPanel;
+    std::shared_ptr<ArtStoreCache> artCache;
+    Art art;
+    LogoBadge logo;
+    LookAndFeel lookAndFeel;
+    int designWidth = 0;
+    int designHeight = 0;
+
+private:
+    void drawBackdrop (juce::Graphics&, float pixelScale) const;
+    void paintPlainHeader (juce::Graphics&, juce::Rectangle<int> area) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorBase)
+};
+
+} // namespace zr
