@@ -28,7 +28,7 @@ public:
 
     bool isValueWindowActive() const noexcept { return valueWindowActive; }
     const juce::Label& getLabel() const noexcept { return label; }
-    const ValueWindow& getValueWindow() const noexcept { return valueWindow; }
+    ValueWindow& getValueWindow() noexcept { return valueWindow; }
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
