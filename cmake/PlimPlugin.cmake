@@ -88,6 +88,11 @@ set_source_files_properties(${PLIM_PLUGIN_SOURCES} PROPERTIES COMPILE_OPTIONS "-
 if(TARGET Plim_LV2)
     # Debian's settings header would otherwise name the bundle by the product name.
     target_compile_definitions(Plim_LV2 PRIVATE JucePlugin_LV2URI="${PLIM_LV2_URI}")
+    # Runs after the framework has written the bundle's metadata.
+    add_custom_command(TARGET Plim_LV2 POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" "-DBUNDLE=$<TARGET_FILE_DIR:Plim_LV2>" "-DPLUGIN_URI=${PLIM_LV2_URI}"
+                -P "${CMAKE_SOURCE_DIR}/cmake/FixLv2Metadata.cmake"
+        VERBATIM)
 endif()
 
 # What code outside the plug-in (tests, tools) needs to include the plug-in's

@@ -10,8 +10,9 @@ set(PLIM_BUNDLE_ID "com.quorvel.plim")
 set(PLIM_EFFECT_ID "com.quorvel.plim")
 set(PLIM_PAGE_TABLE_FILE "PlimPageTables.xml")
 set(PLIM_LV2_URI "https://quorvel.com/plugins/plim")
-set(PLIM_COMPANY_WEBSITE "https://quorvel.com" CACHE STRING "Maker's web site named in the plug-in metadata")
-set(PLIM_COMPANY_EMAIL "support@quorvel.com" CACHE STRING "Maker's contact address in the plug-in metadata")
+set(PLIM_COMPANY_WEBSITE "https://quorvel.com")
+# A URI, since LV2 metadata takes it as one (a bare address would resolve to a file path).
+set(PLIM_COMPANY_EMAIL "mailto:support@quorvel.com")
 
 # The about panel's link to the maker's site.
 set(PLIM_SITE_DISPLAY_NAME "quorvel.com" CACHE STRING "Text of the about panel's site button")
