@@ -162,7 +162,9 @@ TEST_P (Hosted, ReportsItsIdentityParameterAndLatency)
     EXPECT_EQ (description.manufacturerName, "Quorvel");
     EXPECT_FALSE (description.isInstrument);
     if (isVst3)
+    {
         EXPECT_EQ (description.version, "0.1.2");
+    }
 
     auto instance = instantiate();
     ASSERT_NE (instance, nullptr);
