@@ -1,5 +1,7 @@
 #include "PlimProcessor.h"
 
+#include "editor/PlimEditor.h"
+
 #include "dsp/MeterFeed.h"
 
 #include <cmath>
@@ -61,7 +63,7 @@ const juce::String PlimProcessor::getName() const
 
 juce::AudioProcessorEditor* PlimProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new PlimEditor (*this);
 }
 
 bool PlimProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

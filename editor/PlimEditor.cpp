@@ -1,0 +1,186 @@
+#include "editor/PlimEditor.h"
+
+#include "editor/FaceNames.h"
+#include "editor/PlimArtSource.h"
+
+namespace
+{
+    constexpr int canvasWidth = 560;
+    constexpr int canvasHeight = 420;
+
+    const char* const knobHelpText =
+        "Turn up to flatten the stick and bring the wires and the room up under it. The loudness stays "
+        "where it was. Near the top the ring swamps the hit and it starts to clip. "
+        "Double-click"
+        " to reset.";
+
+    const char* const knobDescription =
+        "How hard the snare is held down: the threshold goes from 0 to minus 36 decibels full scale, "
+        "and the loudness is matched.";
+}
+
+PlimEditor::PlimEditor (PlimProcessor& processorToEdit)
+    : PlimEditor (processorToEdit, plimArtSource())
+{
+}
+
+PlimEditor::PlimEditor (PlimProcessor& processorToEdit, const zr::ArtSource& source)
+    : zr::EditorBase (processorToEdit, source, canvasWidth, canvasHeight),
+      processor (processorToEdit),
+      knob (processorToEdit.parameters, "plim", "Plim"),
+      layout (FaceLayout::read (art.description)),
+      knobRaw (processorToEdit.parameters.getRawParameterValue ("plim"))
+{
+    redKnobLook.art = &art;
+
+    knob.slider.setHelpText (knobHelpText);
+    knob.slider.setDescription (knobDescription);
+
+    addAndMakeVisible (led);
+
+    scene = hasFaceArt();
+
+    if (scene)
+    {
+        setUpDial();
+    }
+    else
+    {
+        knob.slider.setLookAndFeel (&redKnobLook);
+        addAndMakeVisible (knob);
+    }
+
+    addChildComponent (devReadout);
+
+    lastBlockCounter = (int) processor.blockCounter.load();
+
+    frameTimer.callback = [this] { frameStep (juce::Time::getMillisecondCounterHiRes()); };
+    frameTimer.startTimerHz (scene ? 60 : 30);
+
+    applyInitialSize();
+}
+
+PlimEditor::~PlimEditor()
+{
+    frameTimer.stopTimer();
+    knob.slider.setLookAndFeel (nullptr);
+    dial.setLookAndFeel (nullptr);
+}
+
+bool PlimEditor::hasFaceArt() const
+{
+    for (const auto* stem : faceNames().sceneLayers())
+        if (art.findLayer (*stem) == nullptr)
+            return false;
+
+    return art.panel != nullptr;
+}
+
+void PlimEditor::frameStep (double nowMs)
+{
+    float dt = scene ? 1.0f / 60.0f : 1.0f / 30.0f;
+
+    // A stalled message thread or a hidden window counts as a tenth of a second at most.
+    if (lastTickMs > 0.0)
+        dt = (float) juce::jlimit (0.001, 0.1, (nowMs - lastTickMs) * 0.001);
+
+    lastTickMs = nowMs;
+    tick (dt);
+}
+
+float PlimEditor::knobValue() const
+{
+    const float v = knobRaw != nullptr ? knobRaw->load() : 30.0f;
+    return std::isfinite (v) ? v : 30.0f;
+}
+
+//==============================================================================
+void PlimEditor::layoutContent (juce::Rectangle<int> content)
+{
+    if (scene)
+    {
+        const auto toEditor = designTransform();
+        dial.setBounds (layout.bellHit.transformedBy (toEditor).getSmallestIntegerContainer());
+        led.setBounds (layout.lampLit.transformedBy (toEditor).getSmallestIntegerContainer());
+        return;
+    }
+
+    const float s = uiScale();
+    const int pad = juce::roundToInt (16.0f * s);
+    const auto inner = content.reduced (pad);
+    const int innerWidth = juce::jmax (0, content.getWidth() - 2 * pad);
+    const int innerHeight = juce::jmax (0, content.getHeight() - 2 * pad);
+
+    const int lightSize = juce::jmin (juce::jmax (juce::roundToInt (48.0f * s), innerHeight / 5), innerHeight);
+    led.setBounds (inner.getX() + (innerWidth - lightSize) / 2, inner.getY(), lightSize, lightSize);
+
+    const int strip = innerHeight - lightSize;
+    const int knobSize = juce::jmin (juce::roundToInt (240.0f * s), strip, innerWidth);
+    knob.setBounds (inner.getX() + (innerWidth - knobSize) / 2,
+                    inner.getY() + lightSize + (strip - knobSize) / 2,
+                    knobSize, knobSize);
+}
+
+juce::AffineTransform PlimEditor::designTransform() const
+{
+    const auto area = designArea();
+    return juce::AffineTransform::scale (uiScale()).translated ((float) area.getX(), (float) area.getY());
+}
+
+//==============================================================================
+void PlimEditor::drawLayer (juce::Graphics& g, const juce::String& stem, juce::Rectangle<float> r,
+                            const juce::AffineTransform& t, float opacity) const
+{
+    const auto* layer = art.findLayer (stem);
+
+    if (layer == nullptr || r.isEmpty() || opacity <= 0.0f)
+        return;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+
+    // An enlarged layer picks a denser picture.
+    const float magnification = std::sqrt (std::abs (t.getDeterminant()));
+    const float scale = magnification * art.pixelScale (g);
+
+    g.addTransform (t.followedBy (designTransform()));
+    g.setOpacity (juce::jmin (opacity, 1.0f));
+    layer->draw (g, r, scale, juce::RectanglePlacement::stretchToFit);
+}
+
+void PlimEditor::drawLayerMasked (juce::Graphics& g, const juce::String& stem, juce::Rectangle<float> r,
+                                  const juce::Image& mask, const juce::AffineTransform& t) const
+{
+    if (! mask.isValid() || mask.getWidth() <= 0 || mask.getHeight() <= 0)
+        return;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+
+    // The mask is stretched over r and carried along with the layer.
+    const auto maskToEditor = juce::AffineTransform::scale (r.getWidth() / (float) mask.getWidth(),
+                                                            r.getHeight() / (float) mask.getHeight())
+                                  .translated (r.getX(), r.getY())
+                                  .followedBy (t)
+                                  .followedBy (designTransform());
+
+    if (g.reduceClipRegion (mask, maskToEditor))
+        drawLayer (g, stem, r, t, 1.0f);
+}
+
+void PlimEditor::repaintDesign (juce::Rectangle<float> r)
+{
+    if (r.isEmpty())
+        return;
+
+    auto e = r.transformedBy (designTransform()).getSmallestIntegerContainer();
+    e = { e.getX() - 2, e.getY() - 2, juce::jmax (0, e.getWidth() + 4), juce::jmax (0, e.getHeight() + 4) };
+    e = e.getIntersection (designArea());
+
+    if (e.isEmpty())
+        e = {};
+
+    if (onRepaintRequest)
+        onRepaintRequest (r, e);
+
+    if (! e.isEmpty())
+        repaint (e);
+}

@@ -1,0 +1,252 @@
+#pragma once
+
+#include "editor/FaceLayout.h"
+#include "plugin/PlimProcessor.h"
+#include "zr/controls/DevReadout.h"
+#include "zr/controls/Knob.h"
+#include "zr/editor/EditorBase.h"
+
+#include <functional>
+#include <memory>
+
+/** Plim's face: a boxing-ring scene drawn from picture layers and animated from the
+    processor's meter values by a frame timer, with the brass bell as the one control.
+    When scene art is missing it falls back to a plain knob and a red light. */
+class PlimEditor : public zr::EditorBase
+{
+public:
+    explicit PlimEditor (PlimProcessor& processorToEdit);
+    /** With another resource table than the product's own (an incomplete one gives the
+        reduced face). */
+    PlimEditor (PlimProcessor& processorToEdit, const zr::ArtSource& source);
+    ~PlimEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void layoutContent (juce::Rectangle<int> content) override;
+
+    /** True when every scene layer and the panel are in the art. */
+    bool hasFaceArt() const;
+    /** The appearance chosen at construction: the scene, or the reduced face. */
+    bool showsScene() const noexcept { return scene; }
+
+    /** One frame of dt seconds of face time; the frame timer calls it. */
+    void tick (float dt);
+    /** The frame timer's step for a given moment in milliseconds: works out dt from the
+        previous frame and ticks. */
+    void frameStep (double nowMs);
+
+    juce::AffineTransform designTransform() const;
+    void drawLayer (juce::Graphics&, const juce::String& stem, juce::Rectangle<float> r,
+                    const juce::AffineTransform& t, float opacity) const;
+    void drawLayerMasked (juce::Graphics&, const juce::String& stem, juce::Rectangle<float> r,
+                          const juce::Image& mask, const juce::AffineTransform& t) const;
+    /** The one way the face asks to be repainted: the editor pixels under r (design pixels). */
+    void repaintDesign (juce::Rectangle<float> r);
+
+    /** Sees every repaint the face asks for: the design rectangle and the editor
+        rectangle it became (empty when it fell outside the design area). */
+    std::function<void (juce::Rectangle<float> design, juce::Rectangle<int> editor)> onRepaintRequest;
+
+    /** A smooth random grey picture whose values are spread evenly over 0..255. */
+    static void makeRankNoise (juce::Image& image, int width, int height, int seed, int cells, int octaves);
+    /** The dissolve mask for progress t: transparent at 0, opaque at 1, the lowest noise
+        ranks appearing first. */
+    static void dissolve (const juce::Image& noise, juce::Image& mask, float t);
+
+    /** The microphone frame for a knob value, with hysteresis around the previous one. */
+    static int micFrameFor (float value, int previous);
+
+    class RedKnobLook;
+    class Blank;
+    class RoundDial;
+    class Led;
+    class Timed;
+
+    /** The reduced face's knob look: the library knob with a red value arc over it. */
+    class RedKnobLook : public zr::LookAndFeel
+    {
+    public:
+        RedKnobLook() = default;
+        void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                               float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RedKnobLook)
+    };
+
+    /** Draws nothing: the dial over the bell is invisible, the bell layer shows it. */
+    class Blank : public juce::LookAndFeel_V4
+    {
+    public:
+        Blank() = default;
+        void drawRotarySlider (juce::Graphics&, int, int, int, int, float, float, float, juce::Slider&) override {}
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Blank)
+    };
+
+    /** The slider over the bell; only the ellipse inside its bounds takes the mouse. */
+    class RoundDial : public juce::Slider
+    {
+    public:
+        RoundDial() = default;
+        bool hitTest (int x, int y) override;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RoundDial)
+    };
+
+    /** The gain-reduction light: carries the light's accessible texts where the lamp
+        is, and draws the reduced face's red LED. */
+    class Led : public juce::Component
+    {
+    public:
+        Led();
+        void setLevel (float v);
+        float getLevel() const noexcept { return level; }
+        void paint (juce::Graphics&) override;
+
+        /** Set in the scene, where the lamp layers show the light instead. */
+        bool suppressed = false;
+
+    private:
+        float level = 0.0f;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Led)
+    };
+
+    class Timed : public juce::Timer
+    {
+    public:
+        Timed() = default;
+        void timerCallback() override
+        {
+            if (callback)
+                callback();
+        }
+
+        std::function<void()> callback;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Timed)
+    };
+
+private:
+    friend struct PlimEditorTestAccess;
+
+    // Frame steps, in the order tick runs them.
+    bool readMeters();
+    void updateActivity (float dt);
+    void updateHeldLight (float dt);
+    void detectHit (float dt, bool fresh);
+    void updateBell();
+    void updateMic (float dt);
+    void updateStick (float dt);
+    void updateRecoil (float dt);
+    void updateSpray (float dt);
+    void updateRopes (float dt);
+    void updateCrowd (float dt);
+    void updateBlink();
+    void updateLamp();
+    void updateClang();
+    void tickReducedLight (float dt);
+
+    void setUpDial();
+    float bellAngle() const;
+    float knobValue() const;
+
+    juce::AffineTransform recoilLean (float amount) const;
+    juce::Rectangle<float> micBounds (float amount) const;
+    juce::AffineTransform sprayTransform (float progress) const;
+
+    void paintScene (juce::Graphics&) const;
+    void paintOrnament (juce::Graphics&) const;
+
+    RedKnobLook redKnobLook;
+    PlimProcessor& processor;
+    zr::Knob knob;
+    Led led;
+    zr::DevReadout devReadout;
+    float lightHeldDb = 0.0f;
+    int lastBlockCounter = 0;
+    int lightStaleTicks = 0;
+    Blank blank;
+    RoundDial dial;
+    std::unique_ptr<juce::SliderParameterAttachment> dialAttachment;
+
+    const FaceLayout layout;
+    std::atomic<float>* knobRaw = nullptr;
+    bool scene = false;
+
+    // Tick state.
+    double clock = 0.0;
+    double activeClock = 0.0;
+    double lastLoudTime = -100.0;
+    int staleTicks = 1000;
+    float grDb = 0.0f;
+    float inputDb = -100.0f;
+    float clipDb = 0.0f;
+    bool active = false;   // whether the last frame found the scene active
+
+    // This frame's hit, shared by the steps after detection.
+    bool hit = false;
+    bool bigHit = false;
+    float hitStrength = 0.0f;
+
+    // Bell.
+    float bellAngleDrawn = 0.0f;
+
+    // Light and lamp.
+    float heldGrDb = 0.0f;
+    float lamp = 0.0f;
+    float lampDrawn = 0.0f;
+    float rays = 1.0f;
+    float raysDrawn = 1.0f;
+
+    // Hits, stick, microphone, spray, ropes, crowd, blink, clang.
+    float envDb = -100.0f;
+    float peakDb = -100.0f;
+    double lastHitTime = -100.0;
+    double lastBigHitTime = -100.0;
+    double lastClangTime = -100.0;
+    bool nextHandLeft = false;
+    bool swingLeft = false;
+    float swingTime = 1.0f;
+    int stickFrame = 0;
+    int micTarget = 1;
+    int micFrame = 1;
+    int micPrevFrame = 1;
+    float micFade = 1.0f;
+    juce::Image micNoise, micMask;
+    float recoil = 0.0f;
+    float recoilDrawn = 0.0f;
+    float recoilPeak = 0.0f;
+    float recoilTime = 1.0f;
+    bool winceShown = false;
+    double winceEnd = -1.0;
+    float sprayTime = 1.0f;
+    float sprayDrawn = 1.0f;
+    float ropeAmp = 0.0f;
+    float ropeDrawn = 0.0f;
+    double ropeClock = 0.0;
+    double ropeClockDrawn = 0.0;
+    bool parity = false;
+    float excitement = 0.0f;
+    float crowd = 0.0f;
+    float crowdDrawn = 0.0f;
+    juce::Image crowdNoise, crowdMask;
+    float flash = 1.0f;
+    float flashDrawn = 1.0f;
+    double nextFlicker = 0.0;
+    double nextBlink = 3.0;
+    double blinkEnd = -1.0;
+    bool blinkShown = false;
+    float clang = 0.0f;
+    float clangDrawn = 0.0f;
+
+    juce::Random rng { 0x506C696D };
+    double lastTickMs = 0.0;
+    Timed frameTimer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlimEditor)
+};

@@ -1,0 +1,105 @@
+// Painting the face: the scene's thirteen layers from their drawn state, or the reduced
+// face's ornament. Painting only reads; the tick decides what changed.
+
+#include "editor/PlimEditor.h"
+
+#include "editor/FaceMath.h"
+#include "editor/FaceNames.h"
+
+void PlimEditor::paint (juce::Graphics& g)
+{
+    zr::EditorBase::paint (g);
+
+    if (scene)
+        paintScene (g);
+    else
+        paintOrnament (g);
+}
+
+void PlimEditor::paintScene (juce::Graphics& g) const
+{
+    const auto& names = faceNames();
+    const juce::AffineTransform none;
+
+    if (crowdDrawn > 0.0f)
+    {
+        drawLayerMasked (g, names.crowd, layout.crowd, crowdMask, none);
+        drawLayer (g, names.flashes, layout.flashes, none, flashDrawn * crowdDrawn);
+    }
+
+    const auto lean = recoilLean (recoilDrawn);
+    const bool dissolving = micFade < 1.0f && micPrevFrame != micFrame;
+
+    if (dissolving)
+    {
+        drawLayer (g, names.micName (micPrevFrame), layout.mic, lean, 1.0f);
+        drawLayerMasked (g, names.micName (micFrame), layout.mic, micMask, lean);
+    }
+    else
+    {
+        drawLayer (g, names.micName (micFrame), layout.mic, lean, 1.0f);
+    }
+
+    if (winceShown)
+        drawLayer (g, names.wince, layout.wince, lean, 1.0f);
+
+    drawLayer (g, names.stickName (stickFrame), layout.stick, none, 1.0f);
+
+    if (blinkShown)
+        drawLayer (g, names.blink, layout.blink, none, 1.0f);
+
+    if (sprayDrawn < 1.0f)
+    {
+        const float d = sprayDrawn;
+        const float opacity = d < 0.1f ? d / 0.1f
+                                       : 1.0f - facemath::smoothstep (juce::jlimit (0.0f, 1.0f, (d - 0.5f) * 2.0f));
+        drawLayer (g, names.spray, layout.spray, sprayTransform (d), opacity);
+    }
+
+    // A 14 Hz wobble of up to 2 design pixels.
+    const auto wobble = (float) (std::sin (ropeClockDrawn * 87.96459430051421) * 2.0 * ropeDrawn);
+    drawLayer (g, names.ropesFront, layout.ropesFront, juce::AffineTransform::translation (0.0f, wobble), 1.0f);
+
+    if (clangDrawn > 0.0f)
+        drawLayer (g, names.clang, layout.clang, none, clangDrawn);
+
+    const float theta = (bellAngleDrawn - layout.bellAngle) * 0.017453292f;
+    drawLayer (g, names.bell, layout.bell,
+               juce::AffineTransform::rotation (theta, layout.bellPivot.x, layout.bellPivot.y), 1.0f);
+
+    if (lampDrawn > 0.0f)
+    {
+        drawLayer (g, names.lampLit, layout.lampLit, none, lampDrawn);
+        drawLayer (g, names.lampRays, layout.lampRays,
+                   juce::AffineTransform::scale (raysDrawn, raysDrawn, layout.lampCentre.x, layout.lampCentre.y),
+                   lampDrawn);
+    }
+}
+
+void PlimEditor::paintOrnament (juce::Graphics& g) const
+{
+    // A small red star just off the knob's top-right corner.
+    const auto k = knob.getBounds().toFloat();
+    const float w = k.getWidth();
+
+    if (w <= 0.0f || k.getHeight() <= 0.0f)
+        return;
+
+    const float cx = k.getX() + w + 0.18f * w;
+    const float cy = k.getY() + 0.18f * w;
+    const float d = 0.045f * w;
+
+    juce::Path star;
+
+    for (int i = 0; i < 10; ++i)
+    {
+        const float a = (float) i * juce::MathConstants<float>::twoPi / 10.0f + 0.2f;
+        const float length = d + (i % 2 == 0 ? 0.13f : 0.08f) * w;
+        star.startNewSubPath (cx + std::sin (a) * d, cy - std::cos (a) * d);
+        star.lineTo (cx + std::sin (a) * length, cy - std::cos (a) * length);
+    }
+
+    g.setColour (juce::Colour (0xffe8232bu));
+    g.strokePath (star, juce::PathStrokeType (juce::jmax (0.014f * w, 1.5f), juce::PathStrokeType::curved,
+                                              juce::PathStrokeType::rounded));
+}

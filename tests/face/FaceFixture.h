@@ -1,0 +1,172 @@
+#pragma once
+
+// Drives a PlimEditor frame by frame from a real PlimProcessor's meter values, the way
+// the audio thread publishes them, and records every repaint the face asks for.
+
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "editor/PlimArtSource.h"
+#include "editor/PlimEditor.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+/** Reads and writes the face's private state for the tests. */
+struct PlimEditorTestAccess
+{
+    explicit PlimEditorTestAccess (PlimEditor& e) : editor (e) {}
+
+    double& clock() { return editor.clock; }
+    int& staleTicks() { return editor.staleTicks; }
+    float& grDb() { return editor.grDb; }
+    float& inputDb() { return editor.inputDb; }
+    float& clipDb() { return editor.clipDb; }
+    bool& active() { return editor.active; }
+    bool& hit() { return editor.hit; }
+    bool& bigHit() { return editor.bigHit; }
+    float& hitStrength() { return editor.hitStrength; }
+    float& peakDb() { return editor.peakDb; }
+    float& bellAngleDrawn() { return editor.bellAngleDrawn; }
+    float& heldGrDb() { return editor.heldGrDb; }
+    float& lamp() { return editor.lamp; }
+    float& lampDrawn() { return editor.lampDrawn; }
+    float& rays() { return editor.rays; }
+    int& stickFrame() { return editor.stickFrame; }
+    int& micFrame() { return editor.micFrame; }
+    int& micPrevFrame() { return editor.micPrevFrame; }
+    float& micFade() { return editor.micFade; }
+    float& recoilPeak() { return editor.recoilPeak; }
+    bool& winceShown() { return editor.winceShown; }
+    float& sprayTime() { return editor.sprayTime; }
+    double& lastBigHitTime() { return editor.lastBigHitTime; }
+    float& crowd() { return editor.crowd; }
+    float& flash() { return editor.flash; }
+    float& clang() { return editor.clang; }
+    float& clangDrawn() { return editor.clangDrawn; }
+    float& lightHeldDb() { return editor.lightHeldDb; }
+    PlimEditor::Led& led() { return editor.led; }
+    PlimEditor::RoundDial& dial() { return editor.dial; }
+    zr::Knob& knob() { return editor.knob; }
+    PlimEditor::Timed& frameTimer() { return editor.frameTimer; }
+    const FaceLayout& layout() { return editor.layout; }
+    float bellAngle() { return editor.bellAngle(); }
+
+    PlimEditor& editor;
+};
+
+/** The product's resource table without the named stems (every density of each). */
+class FilteredArt
+{
+public:
+    explicit FilteredArt (const std::vector<std::string>& stemsToDrop)
+    {
+        const auto& full = plimArtSource();
+
+        for (int i = 0; i < full.count; ++i)
+        {
+            const std::string name (full.names[i]);
+            bool keep = true;
+
+            for (const auto& stem : stemsToDrop)
+                for (const char* density : { "1x_png", "2x_png", "3x_png" })
+                    keep = keep && name != stem + density;
+
+            if (keep)
+                names.push_back (full.names[i]);
+        }
+
+        art.names = names.data();
+        art.count = (int) names.size();
+        art.fetch = full.fetch;
+    }
+
+    const zr::ArtSource& source() const { return art; }
+    int size() const { return art.count; }
+
+private:
+    std::vector<const char*> names;
+    zr::ArtSource art;
+};
+
+struct Repaint
+{
+    juce::Rectangle<float> design;
+    juce::Rectangle<int> editor;
+};
+
+class FaceTest : public ::testing::Test
+{
+protected:
+    static constexpr float frameTime = 1.0f / 60.0f;
+
+    void SetUp() override { open (plimArtSource()); }
+    void TearDown() override { editor.reset(); }
+
+    void open (const zr::ArtSource& source)
+    {
+        editor.reset();
+        editor = std::make_unique<PlimEditor> (processor, source);
+        editor->setSize (560, 420);
+        editor->onRepaintRequest = [this] (juce::Rectangle<float> d, juce::Rectangle<int> e) { repaints.push_back ({ d, e }); };
+        face = std::make_unique<PlimEditorTestAccess> (*editor);
+    }
+
+    /** One audio block as the processor publishes it: peaks raised, make-up stored, counter moved. */
+    void block (float inputDbfs, float grDb = 0.0f, float clipDb = 0.0f)
+    {
+        raise (processor.grPeakDb, grDb);
+        raise (processor.clipPeakDb, clipDb);
+        raise (processor.inputPeak, inputDbfs <= -200.0f ? 0.0f : std::pow (10.0f, inputDbfs / 20.0f));
+        processor.makeupDb.store (makeupDb);
+        processor.blockCounter.fetch_add (1);
+    }
+
+    /** A block, then a frame. */
+    void step (float inputDbfs, float grDb = 0.0f, float clipDb = 0.0f, float dt = frameTime)
+    {
+        block (inputDbfs, grDb, clipDb);
+        editor->tick (dt);
+    }
+
+    /** Frames with blocks at a steady level for the given time; returns how many hits there were. */
+    int hold (float inputDbfs, double seconds, float grDb = 0.0f, float clipDb = 0.0f)
+    {
+        int hits = 0;
+
+        for (int i = 0; i < juce::roundToInt (seconds / frameTime); ++i)
+        {
+            step (inputDbfs, grDb, clipDb);
+            hits += face->hit() ? 1 : 0;
+        }
+
+        return hits;
+    }
+
+    /** Frames without any block (the host stopped). */
+    void stale (int frames, float dt = frameTime)
+    {
+        for (int i = 0; i < frames; ++i)
+            editor->tick (dt);
+    }
+
+    void setKnob (float value)
+    {
+        auto* parameter = processor.parameters.getParameter ("plim");
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    static void raise (std::atomic<float>& peak, float value)
+    {
+        if (value > peak.load())
+            peak.store (value);
+    }
+
+    PlimProcessor processor;
+    float makeupDb = 0.0f;
+    std::unique_ptr<PlimEditor> editor;
+    std::unique_ptr<PlimEditorTestAccess> face;
+    std::vector<Repaint> repaints;
+};

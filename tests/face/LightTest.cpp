@@ -1,0 +1,117 @@
+#include "FaceFixture.h"
+
+TEST_F (FaceTest, OneReadingOfTwelveDecibelsIsDarkAfterSixtyMilliseconds)
+{
+    step (-30.0f, 12.0f);
+    EXPECT_FLOAT_EQ (face->heldGrDb(), 12.0f);
+    EXPECT_NEAR (face->lampDrawn(), 0.8647f, 1e-3f);
+
+    step (-30.0f);
+    EXPECT_NEAR (face->heldGrDb(), 12.0f - 200.0f / 60.0f, 1e-3f);
+    step (-30.0f);
+    step (-30.0f);
+    EXPECT_GT (face->lampDrawn(), 0.0f);
+    step (-30.0f); // 66 ms: 12 dB have fallen away
+    EXPECT_EQ (face->heldGrDb(), 0.0f);
+    EXPECT_EQ (face->lampDrawn(), 0.0f);
+}
+
+TEST_F (FaceTest, ReadingsUnderTheFloorLeaveTheLampDark)
+{
+    hold (-30.0f, 0.5, 0.03f);
+    EXPECT_EQ (face->lampDrawn(), 0.0f);
+}
+
+TEST_F (FaceTest, ASteadySixDecibelsGlowsAndTheRaysBreathe)
+{
+    float lowest = 2.0f, highest = 0.0f;
+
+    for (int i = 0; i < 120; ++i)
+    {
+        step (-30.0f, 6.0f);
+        lowest = std::min (lowest, face->rays());
+        highest = std::max (highest, face->rays());
+    }
+
+    EXPECT_NEAR (face->lamp(), 0.632f, 1e-3f);
+    EXPECT_GE (lowest, 0.9316f - 1e-4f);
+    EXPECT_LE (highest, 0.9948f + 1e-4f);
+    EXPECT_LT (lowest, 0.935f);
+    EXPECT_GT (highest, 0.991f);
+}
+
+TEST_F (FaceTest, TheReducedFacesLedFollowsTheGainReduction)
+{
+    const FilteredArt art ({ "lampRays" });
+    open (art.source());
+    ASSERT_FALSE (editor->showsScene());
+    constexpr float dt = 1.0f / 30.0f;
+
+    for (int i = 0; i < 10; ++i)
+        step (-30.0f, 6.0f, 0.0f, dt);
+
+    EXPECT_NEAR (face->led().getLevel(), 0.435f, 1e-3f);
+    // That face leaves no input or clip peak behind.
+    EXPECT_EQ (processor.inputPeak.load(), 0.0f);
+    EXPECT_EQ (processor.clipPeakDb.load(), 0.0f);
+
+    // The held value falls at 200 dB/s between readings; without blocks the light goes out
+    // on the 7th frame, whatever it is still given.
+    step (-30.0f, 12.0f, 0.0f, dt);
+    stale (1, dt);
+    EXPECT_NEAR (face->lightHeldDb(), 12.0f - 200.0f * dt, 1e-3f);
+
+    for (int i = 0; i < 5; ++i)
+    {
+        processor.grPeakDb.store (6.0f);
+        stale (1, dt);
+    }
+
+    EXPECT_NEAR (face->led().getLevel(), 0.435f, 1e-3f);
+    processor.grPeakDb.store (6.0f);
+    stale (1, dt);
+    EXPECT_EQ (face->led().getLevel(), 0.0f);
+    editor.reset();
+}
+
+TEST (Led, IgnoresTinyChangesButAlwaysGoesDark)
+{
+    PlimEditor::Led led;
+    led.setLevel (0.0005f);
+    EXPECT_EQ (led.getLevel(), 0.0f);
+
+    led.setLevel (0.002f);
+    EXPECT_FLOAT_EQ (led.getLevel(), 0.002f);
+    led.setLevel (0.0015f);
+    EXPECT_FLOAT_EQ (led.getLevel(), 0.002f);
+    led.setLevel (0.0f);
+    EXPECT_EQ (led.getLevel(), 0.0f);
+
+    led.setLevel (7.0f);
+    EXPECT_EQ (led.getLevel(), 1.0f);
+    led.setLevel (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ (led.getLevel(), 0.0f);
+}
+
+TEST (Led, DrawsBrighterWithItsLevel)
+{
+    PlimEditor::Led led;
+    led.setSize (40, 40);
+
+    const auto centreAt = [&led] (float level)
+    {
+        led.setLevel (level);
+        juce::Image image (juce::Image::ARGB, 40, 40, true);
+        juce::Graphics g (image);
+        led.paint (g);
+        return image.getPixelAt (20, 20);
+    };
+
+    const auto dark = centreAt (0.0f);
+    const auto lit = centreAt (1.0f);
+    EXPECT_GT (lit.getRed(), dark.getRed() + 100);
+    EXPECT_GT (lit.getGreen(), dark.getGreen() + 100);
+
+    led.suppressed = true;
+    EXPECT_EQ (centreAt (1.0f).getAlpha(), 0);
+}
