@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "EditorFixture.h"
+#include "tests/zr_support/Pixels.h"
+#include "zr/art/Palette.h"
+
+namespace
+{
+
+const juce::Colour panel1x (0xff204080u), panel2x (0xff208040u), panel3x (0xff802040u);
+
+class EditorPainting : public ::testing::Test
+{
+protected:
+    zrtest::TestEditor& editorWith (bool panel, bool backdrop = false, bool lettering = false)
+    {
+        // Tables are told apart by the address of their name list, so the old editor and
+        // table go before a new table can take that address.
+        editor.reset();
+        table = std::make_unique<zrtest::FakeArtTable>();
+
+        if (panel)
+            table->add ("panel_png", zrtest::solidPng (56, 42, panel1x))
+                  .add ("panel2x_png", zrtest::solidPng (112, 84, panel2x))
+                  .add ("panel3x_png", zrtest::solidPng (168, 126, panel3x));
+
+        if (backdrop)
+            table->add ("backdrop_png", zrtest::solidPng (8, 8, backdropColour));
+
+        if (lettering)
+            table->add ("lettering_png", zrtest::makePng (56, 42, [] (int x, int)
+            {
+                return x < 28 ? juce::Colours::white : juce::Colours::transparentBlack;
+            }));
+
+        table->addJson ("art_json", zrtest::faceArtJson());
+        editor = std::make_unique<zrtest::TestEditor> (processor, table->source());
+        return *editor;
+    }
+
+    juce::Image paint (float physicalScale = 1.0f)
+    {
+        return zrtest::render (editor->getWidth(), editor->getHeight(),
+                               [this] (juce::Graphics& g) { editor->paint (g); }, physicalScale);
+    }
+
+    const juce::Colour backdropColour { 0xff808080u };
+    zrtest::TestProcessor processor;
+    std::unique_ptr<zrtest::FakeArtTable> table;
+    std::unique_ptr<zrtest::TestEditor> editor;
+};
+
+TEST_F (EditorPainting, PanelAtTheDensityOfScaleTimesZoom)
+{
+    auto& e = editorWith (true);
+    struct Case { int w, h; float physical; juce::Colour colour; };
+
+    for (const auto& c : { Case { 560, 420, 1.0f, panel1x }, Case { 560, 420, 2.0f, panel2x },
+                           Case { 700, 525, 1.0f, panel2x },     // zoom 1.25
+                           Case { 840, 630, 2.0f, panel3x },     // 1.5 x 2
+                           Case { 560, 420, 1.5f, panel2x } })   // a fractional desktop scale
+    {
+        e.setSize (c.w, c.h);
+        const auto image = paint (c.physical);
+        EXPECT_TRUE (zrtest::pixelIs (image, image.getWidth() / 2, image.getHeight() / 2, c.colour))
+            << c.w << " x " << c.h << " at " << c.physical;
+        EXPECT_TRUE (zrtest::pixelIs (image, 0, 0, c.colour)) << "the panel covers the canvas";
+    }
+}
+
+TEST_F (EditorPainting, LetterboxStripsShowTheBackground)
+{
+    auto& e = editorWith (true);
+    e.setSize (1000, 420);
+    const auto image = paint();
+
+    EXPECT_TRUE (zrtest::pixelIs (image, 100, 200, zr::Palette::background, 0));
+    EXPECT_TRUE (zrtest::pixelIs (image, 219, 200, zr::Palette::background, 0));
+    EXPECT_TRUE (zrtest::pixelIs (image, 220, 200, panel1x));
+    EXPECT_TRUE (zrtest::pixelIs (image, 779, 200, panel1x));
+    EXPECT_TRUE (zrtest::pixelIs (image, 780, 200, zr::Palette::background, 0));
+}
+
+TEST_F (EditorPainting, LetteringOverThePanel)
+{
+    auto& e = editorWith (true, false, true);
+    e.setSize (560, 420);
+    const auto image = paint();
+    EXPECT_TRUE (zrtest::pixelIs (image, 100, 200, juce::Colours::white));
+    EXPECT_TRUE (zrtest::pixelIs (image, 400, 200, panel1x));
+}
+
+TEST_F (EditorPainting, BackdropWithAVignetteOnlyWhenTheWindowIsLarger)
+{
+    auto& e = editorWith (true, true);
+
+    e.setSize (560, 420);
+    EXPECT_TRUE (zrtest::pixelIs (paint(), 0, 0, panel1x)) << "no room around the canvas";
+
+    e.setSize (1000, 420);
+    const auto image = paint();
+    const auto nearCanvas = image.getPixelAt (210, 210);
+    const auto corner = image.getPixelAt (0, 0);
+    EXPECT_TRUE (zrtest::colourNear (nearCanvas, backdropColour, 10));
+    EXPECT_LT (corner.getBrightness(), nearCanvas.getBrightness() - 0.1f) << "darker towards the corners";
+    EXPECT_TRUE (zrtest::pixelIs (image, 500, 210, panel1x)) << "the canvas itself is not darkened";
+
+    e.setSize (570, 420);  // larger, but by less than 2 % of the diagonal
+    EXPECT_TRUE (zrtest::pixelIs (paint(), 0, 0, backdropColour));
+}
+
+TEST_F (EditorPainting, PlainHeaderWithoutPanelArt)
+{
+    auto& e = editorWith (false);
+    e.setSize (560, 420);
+    const auto image = paint();
+
+    EXPECT_TRUE (zrtest::pixelIs (image, 280, 300, zr::Palette::background, 0));
+    EXPECT_TRUE (zrtest::pixelIs (image, 280, 30, zr::Palette::outline, 0)) << "the hairline under the row";
+    EXPECT_TRUE (zrtest::pixelIs (image, 5, 30, zr::Palette::background, 0)) << "it starts at the margin";
+
+    const auto left = image.getClippedImage ({ 12, 0, 100, 30 });
+    const auto right = image.getClippedImage ({ 448, 0, 100, 30 });
+    EXPECT_TRUE (zrtest::anyPixelNear (left, zr::Palette::text, 10)) << "the product name on the left";
+    EXPECT_TRUE (zrtest::anyPixelNear (right, zr::Palette::textDim, 10)) << "the version on the right";
+    EXPECT_FALSE (zrtest::anyPixelNear (right, zr::Palette::text, 10)) << "in the dim colour";
+
+    // At a larger size the header grows with the canvas.
+    e.setSize (1120, 840);
+    const auto large = paint();
+    EXPECT_TRUE (zrtest::pixelIs (large, 560, 60, zr::Palette::outline, 0));
+    EXPECT_TRUE (zrtest::pixelIs (large, 560, 30, zr::Palette::background, 0));
+}
+
+} // namespace
