@@ -13,10 +13,6 @@ namespace zr
 
 namespace
 {
-    // The badge and the about panel have no drawing of their own yet; until they do, the
-    // editor behaves as for a product without logo pictures: no badge, no panel.
-    constexpr bool badgeAndAboutPanelReady = false;
-
     const juce::String& makerName()
     {
         static const juce::String name ("Quorvel");
@@ -167,14 +163,16 @@ void EditorBase::layoutContent (juce::Rectangle<int>)
 {
 }
 
+void EditorBase::setAboutSettings (const AboutSettings& settings)
+{
+    aboutSettings = settings;
+}
+
 void EditorBase::showAboutPanel()
 {
-    if (! badgeAndAboutPanelReady)
-        return;
-
     if (aboutPanel == nullptr)
     {
-        aboutPanel = std::make_unique<AboutPanel>();
+        aboutPanel = std::make_unique<AboutPanel> (aboutSettings);
         addChildComponent (*aboutPanel);
     }
 
@@ -190,7 +188,7 @@ void EditorBase::resized()
     if (aboutPanel != nullptr)
         aboutPanel->setBounds (getLocalBounds());
 
-    if (badgeAndAboutPanelReady && art.findLayer (logoStem()) != nullptr)
+    if (art.findLayer (logoStem()) != nullptr)
     {
         logo.setVisible (true);
         logo.setBounds (logoBounds());

@@ -3,6 +3,7 @@
 #include "zr/art/Art.h"
 #include "zr/art/ArtStoreCache.h"
 #include "zr/art/LookAndFeel.h"
+#include "zr/editor/AboutSettings.h"
 
 #include <memory>
 
@@ -42,6 +43,8 @@ public:
 
     /** Opens the about panel over the whole editor; the badge's click. */
     void showAboutPanel();
+    /** The maker's site as the about panel shows it; set it in the product's constructor. */
+    void setAboutSettings (const AboutSettings& settings);
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -74,6 +77,8 @@ protected:
     int designHeight = 0;
 
 private:
+    AboutSettings aboutSettings;
+
     void drawBackdrop (juce::Graphics&, float pixelScale) const;
     void paintPlainHeader (juce::Graphics&, juce::Rectangle<int> area) const;
 
