@@ -27,7 +27,11 @@ inline bool createWindowManagerAtoms()
 
     if (openDisplay != nullptr && internAtom != nullptr)
     {
-        if (void* display = openDisplay (nullptr))
+        // Kept where leak checkers can see it: it lives as long as the process.
+        static void* display = nullptr;
+        display = openDisplay (nullptr);
+
+        if (display != nullptr)
         {
             for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
                                       "_NET_WM_PING", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
