@@ -3,6 +3,9 @@ file(GLOB PLIM_DSP_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/plugin/dsp/*.c
 add_library(plim_dsp STATIC ${PLIM_DSP_SOURCES})
 target_include_directories(plim_dsp PUBLIC "${CMAKE_SOURCE_DIR}/plugin/dsp")
 target_link_libraries(plim_dsp PRIVATE plim_warnings)
+# We never read floating-point exception flags; without this GCC keeps the
+# probes' per-lane selects as branches instead of vector blends. Results are unchanged.
+target_compile_options(plim_dsp PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-trapping-math>)
 set_target_properties(plim_dsp PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 # The renderer's built-in demo signal, shared with the tests and benchmarks.

@@ -25,6 +25,7 @@ void LoudnessMatcher::prepare (double newSampleRate, float newReleasePerSample) 
     peakDecayPerSample = static_cast<float> (1.0 / sampleRate);
 
     firstBlended = firstHigh = firstClipping = numProbes;
+    highBandUnderKneeLevel = 1.0f;
     for (int p = numProbes - 1; p >= 0; --p)
     {
         const float k = probePositions[static_cast<size_t> (p)];
@@ -36,12 +37,20 @@ void LoudnessMatcher::prepare (double newSampleRate, float newReleasePerSample) 
         driveGain[i] = clip.driveGain;
         invDriveGain[i] = clip.invDriveGain;
         blend[i] = plim::sidechainBlendForKnob (k);
+        // (1 - t) b + t c is exactly b at t = 0 and exactly c at t = 1.
+        sideLowWeight[i] = 1.0f - blend[i];
+        sideHighWeight[i] = blend[i];
+        // Margin far beyond the rounding of the logarithm and the power.
+        underKneeLevel[i] = plim::dbToGain (thresholdDb[i] - 1.5f) * 0.9999f;
 
         // Blend and drive rise with the knob, so each kind is one run of probes.
         if (blend[i] > 0.0f)
             firstBlended = p;
         if (blend[i] >= 1.0f)
+        {
             firstHigh = p;
+            highBandUnderKneeLevel = std::min (highBandUnderKneeLevel, underKneeLevel[i]);
+        }
         if (clip.clipOn)
             firstClipping = p;
     }
@@ -97,26 +106,31 @@ double LoudnessMatcher::matchStep (const Input& in, float knob, double appliedMa
 
 void LoudnessMatcher::computeProbeOutputs (const Input& in) noexcept
 {
+    // Each probe's detector level. Only the knee decision needs it, so a level
+    // surely under a probe's knee skips the logarithm and stands in as the floor.
     for (int p = 0; p < firstBlended; ++p)
         level[static_cast<size_t> (p)] = in.lowDb;
     for (int p = firstBlended; p < firstHigh; ++p)
     {
-        const float t = blend[static_cast<size_t> (p)];
+        const auto i = static_cast<size_t> (p);
+        const float t = blend[i];
         float w = 0.0f;
         for (int ch = 0; ch < in.numChannels; ++ch)
             w = std::max (w, t * std::abs (in.high[ch]) + (1.0f - t) * std::abs (in.low[ch]));
-        level[static_cast<size_t> (p)] = plim::levelToDb (w);
+        level[i] = w < underKneeLevel[i] ? floorDb : plim::levelToDb (w);
     }
+    const float highDb = in.highPeak < highBandUnderKneeLevel ? floorDb : plim::levelToDb (in.highPeak);
     for (int p = firstHigh; p < numProbes; ++p)
-        level[static_cast<size_t> (p)] = in.highDb;
+        level[static_cast<size_t> (p)] = highDb;
 
-    // Knee and hold-and-fall on all probes at once (the spare input lane is harmless).
+    // Knee and hold-and-fall across all lanes; every branch is a select.
     const float release = releasePerSample;
     for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
     {
         const float e = level[p] - thresholdDb[p];
         const float d = e + 1.5f;
-        float gr = e < 1.5f ? d * d / 6.0f : e;
+        const float quadratic = d * d / 6.0f;
+        float gr = e < 1.5f ? quadratic : e;
         gr = e <= -1.5f ? 0.0f : gr;
         const float fallen = heldGrDb[p] - release;
         const float held = fallen < gr ? gr : fallen;
@@ -125,21 +139,19 @@ void LoudnessMatcher::computeProbeOutputs (const Input& in) noexcept
     heldGrDb[inputLane] = 0.0f;
 
     // The probes have no look-ahead: the gain acts on the same sample. A probe
-    // that holds no reduction has gain 1 and needs no exponential.
-    const float a = in.mean;
+    // that holds no reduction has gain exactly 1 and needs no exponential.
+    gain.fill (1.0f);
     for (size_t p = 0; p < static_cast<size_t> (numProbes); ++p)
-    {
-        const float held = heldGrDb[p];
-        gain[p] = held > 0.0f ? std::exp (-held * plim::gainReductionToExponent) : 1.0f;
+        if (heldGrDb[p] > 0.0f)
+            gain[p] = std::exp (-heldGrDb[p] * plim::gainReductionToExponent);
+    const float a = in.mean;
+    for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
         output[p] = gain[p] * a;
-    }
-    output[inputLane] = a;
 
     for (int p = firstClipping; p < numProbes; ++p)
     {
         const auto i = static_cast<size_t> (p);
-        const float t = blend[i];
-        const float side = p >= firstHigh ? in.meanHigh : (p >= firstBlended ? (1.0f - t) * in.meanLow + t * in.meanHigh : in.meanLow);
+        const float side = sideLowWeight[i] * in.meanLow + sideHighWeight[i] * in.meanHigh;
         plim::addSoftClip (output[i], gain[i] * side * invThresholdGain[i], driveGain[i], invDriveGain[i], thresholdGain[i]);
     }
 }

@@ -25,8 +25,8 @@ public:
         float mean = 0.0f;     // channel mean of the input
         float meanLow = 0.0f;  // channel mean of the 150 Hz high-passed side-chain
         float meanHigh = 0.0f; // channel mean of the 300 Hz high-passed side-chain
-        float lowDb = -180.0f; // largest 150 Hz band magnitude in dB
-        float highDb = -180.0f;
+        float lowDb = -180.0f;  // largest 150 Hz band magnitude in dB
+        float highPeak = 0.0f;  // largest 300 Hz band magnitude, linear (turned into dB only when a probe needs it)
         const float* low = nullptr; // per channel 150 Hz side-chain samples
         const float* high = nullptr;
         int numChannels = 0;
@@ -86,6 +86,10 @@ private:
     alignas (64) std::array<float, numLanes> driveGain {};
     alignas (64) std::array<float, numLanes> invDriveGain {};
     alignas (64) std::array<float, numLanes> blend {};
+    alignas (64) std::array<float, numLanes> sideLowWeight {}, sideHighWeight {};
+    alignas (64) std::array<float, numLanes> underKneeLevel {}; // below this a probe's knee cannot engage
+    float highBandUnderKneeLevel = 1.0f;
+    static constexpr float floorDb = -180.0f;
 
     // Per-sample working values and state.
     alignas (64) std::array<float, numLanes> level {};

@@ -275,7 +275,6 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
             detector = highPeak;
 
         const float lowDb = plim::levelToDb (lowPeak);
-        const float highDb = plim::levelToDb (highPeak);
 
         // Gain computer: below the knee's lower edge nothing needs the logarithm.
         float gainReductionDb = 0.0f;
@@ -309,7 +308,7 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
         in.meanLow = sumU / static_cast<float> (numChannels);
         in.meanHigh = sumV / static_cast<float> (numChannels);
         in.lowDb = lowDb;
-        in.highDb = highDb;
+        in.highPeak = highPeak;
         in.low = u;
         in.high = v;
         in.numChannels = numChannels;

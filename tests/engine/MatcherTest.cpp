@@ -31,7 +31,7 @@ public:
         in.meanLow = u;
         in.meanHigh = v;
         in.lowDb = plim::levelToDb (std::abs (u));
-        in.highDb = plim::levelToDb (std::abs (v));
+        in.highPeak = std::abs (v);
         in.low = &u;
         in.high = &v;
         in.numChannels = 1;
@@ -128,7 +128,8 @@ TEST (Matcher, ClampsEachProbeToMinus12AndPlus36)
         LoudnessMatcher::Input in;
         in.mean = 0.001f * x;
         in.meanLow = in.meanHigh = x;
-        in.lowDb = in.highDb = 0.0f;
+        in.lowDb = 0.0f;
+        in.highPeak = 1.0f;
         in.low = in.high = &x;
         in.numChannels = 1;
         loud.matchStep (in, 100.0f, 0.0);
