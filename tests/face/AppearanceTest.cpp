@@ -38,10 +38,10 @@ INSTANTIATE_TEST_SUITE_P (EveryLayer, MissingLayerTest,
 
 TEST_F (FaceTest, OneMissingDensityKeepsTheScene)
 {
-    const FilteredArt full ({});
-    std::vector<const char*> names (full.source().names, full.source().names + full.size());
+    const auto& full = plimArtSource();
+    std::vector<const char*> names (full.names, full.names + full.count);
     names.erase (std::find_if (names.begin(), names.end(), [] (const char* n) { return std::string (n) == "bell2x_png"; }));
-    zr::ArtSource source { names.data(), (int) names.size(), full.source().fetch };
+    const zr::ArtSource source { names.data(), (int) names.size(), full.fetch };
     open (source);
 
     EXPECT_TRUE (editor->showsScene());

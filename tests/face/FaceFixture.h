@@ -57,38 +57,12 @@ struct PlimEditorTestAccess
     PlimEditor& editor;
 };
 
-/** The product's resource table without the named stems (every density of each). */
-class FilteredArt
+/** The product's table without some layers, and its size. */
+class FilteredArt : public PlimArtWithout
 {
 public:
-    explicit FilteredArt (const std::vector<std::string>& stemsToDrop)
-    {
-        const auto& full = plimArtSource();
-
-        for (int i = 0; i < full.count; ++i)
-        {
-            const std::string name (full.names[i]);
-            bool keep = true;
-
-            for (const auto& stem : stemsToDrop)
-                for (const char* density : { "1x_png", "2x_png", "3x_png" })
-                    keep = keep && name != stem + density;
-
-            if (keep)
-                names.push_back (full.names[i]);
-        }
-
-        art.names = names.data();
-        art.count = (int) names.size();
-        art.fetch = full.fetch;
-    }
-
-    const zr::ArtSource& source() const { return art; }
-    int size() const { return art.count; }
-
-private:
-    std::vector<const char*> names;
-    zr::ArtSource art;
+    using PlimArtWithout::PlimArtWithout;
+    int size() const { return source().count; }
 };
 
 struct Repaint

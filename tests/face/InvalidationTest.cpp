@@ -67,3 +67,58 @@ TEST_F (FaceTest, RepaintsMapToEditorPixelsGrownAndClipped)
     ASSERT_EQ (repaints.size(), 1u);
     EXPECT_EQ (repaints[0].editor, juce::Rectangle<int> (220, 0, 12, 12));
 }
+
+// Painting only what the face asked to repaint must give the same picture as painting
+// everything: a change that forgets its repaint leaves a stale patch behind.
+TEST_F (FaceTest, RepaintingOnlyTheRequestsKeepsThePictureWhole)
+{
+    makeupDb = 12.0f;
+    juce::Image partial (juce::Image::ARGB, 560, 420, true);
+    juce::Image full (juce::Image::ARGB, 560, 420, true);
+    {
+        juce::Graphics g (partial);
+        editor->paintEntireComponent (g, true);
+    }
+
+    int framesWithRepaints = 0;
+    int worst = 0;
+
+    for (int frame = 0; frame < 150; ++frame)
+    {
+        repaints.clear();
+        setKnob (30.0f + 0.4f * (float) frame);
+        const bool onBeat = frame % 24 == 0;
+        step (onBeat ? -8.0f : -40.0f, onBeat ? 10.0f : 0.0f, onBeat && frame > 50 ? 1.0f : 0.0f);
+
+        juce::RectangleList<int> dirty;
+
+        for (const auto& r : repaints)
+            dirty.add (r.editor);
+
+        if (! dirty.isEmpty())
+        {
+            ++framesWithRepaints;
+            juce::Graphics g (partial);
+            g.reduceClipRegion (dirty);
+            editor->paintEntireComponent (g, true);
+        }
+
+        {
+            juce::Graphics g (full);
+            editor->paintEntireComponent (g, true);
+        }
+
+        for (int y = 0; y < 420; y += 2)
+            for (int x = 0; x < 560; x += 2)
+            {
+                const auto a = partial.getPixelAt (x, y);
+                const auto b = full.getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                    std::abs (a.getBlue() - b.getBlue()) });
+            }
+
+        ASSERT_LE (worst, 2) << "frame " << frame;
+    }
+
+    EXPECT_GT (framesWithRepaints, 100);
+}
