@@ -174,6 +174,25 @@ TEST_F (ContentAndLogo, BadgeStaysHiddenWithoutLogoPictures)
     EXPECT_TRUE (editor->isOpaque());
 }
 
+TEST_F (ContentAndLogo, BadgeShownWhereTheLogoGoesWhenThereAreLogoPictures)
+{
+    struct Case { bool panel; juce::Rectangle<int> badge; };
+
+    for (const auto& c : { Case { true, { 765, 555, 66, 66 } }, Case { false, { 786, 4, 36, 36 } } })
+    {
+        table = std::make_unique<zrtest::FakeArtTable>();
+        table->add ("logo_png", zrtest::solidPng (44, 44, juce::Colours::white)).addJson ("art_json", zrtest::faceArtJson());
+
+        if (c.panel)
+            table->add ("panel_png", zrtest::solidPng (56, 42, juce::Colours::darkgreen));
+
+        zrtest::TestEditor editor (processor, table->source());
+        editor.setSize (840, 630);
+        EXPECT_TRUE (editor.getBadge().isVisible()) << "panel " << c.panel;
+        EXPECT_EQ (editor.getBadge().getBounds(), c.badge) << "panel " << c.panel;
+    }
+}
+
 TEST_F (ContentAndLogo, DesignToScreen)
 {
     auto editor = editorWith (true, R"({ "layout": { "bell": [156, 307, 69, 69], "bad": [1, 2] } })");

@@ -12,7 +12,7 @@ const juce::Colour panel1x (0xff204080u), panel2x (0xff208040u), panel3x (0xff80
 class EditorPainting : public ::testing::Test
 {
 protected:
-    zrtest::TestEditor& editorWith (bool panel, bool backdrop = false, bool lettering = false)
+    zrtest::TestEditor& editorWith (bool panel, bool backdrop = false, bool lettering = false, bool logo = false)
     {
         // Tables are told apart by the address of their name list, so the old editor and
         // table go before a new table can take that address.
@@ -32,6 +32,9 @@ protected:
             {
                 return x < 28 ? juce::Colours::white : juce::Colours::transparentBlack;
             }));
+
+        if (logo)
+            table->add ("logo_png", zrtest::solidPng (44, 44, juce::Colours::white));
 
         table->addJson ("art_json", zrtest::faceArtJson());
         editor = std::make_unique<zrtest::TestEditor> (processor, table->source());
@@ -130,6 +133,21 @@ TEST_F (EditorPainting, PlainHeaderWithoutPanelArt)
     const auto large = paint();
     EXPECT_TRUE (zrtest::pixelIs (large, 560, 60, zr::Palette::outline, 0));
     EXPECT_TRUE (zrtest::pixelIs (large, 560, 30, zr::Palette::background, 0));
+}
+
+TEST_F (EditorPainting, PlainHeaderRowEndsBeforeTheBadge)
+{
+    auto& e = editorWith (false, false, false, true);
+    e.setSize (560, 420);
+    ASSERT_TRUE (e.getBadge().isVisible());
+    ASSERT_EQ (e.getBadge().getX(), 524);
+    const auto image = paint();
+
+    // The hairline and the version end 6 pixels left of the badge.
+    EXPECT_TRUE (zrtest::pixelIs (image, 517, 30, zr::Palette::outline, 0));
+    EXPECT_TRUE (zrtest::pixelIs (image, 518, 30, zr::Palette::background, 0));
+    EXPECT_TRUE (zrtest::anyPixelNear (image.getClippedImage ({ 418, 0, 100, 30 }), zr::Palette::textDim, 10));
+    EXPECT_FALSE (zrtest::anyPixelNear (image.getClippedImage ({ 518, 0, 42, 30 }), zr::Palette::textDim, 10));
 }
 
 } // namespace
