@@ -1,5 +1,6 @@
 #include "../zr_support/ArtFixtures.h"
 #include "../zr_support/ComponentProbe.h"
+#include "../zr_support/X11Atoms.h"
 
 #include "zr/editor/EditorBase.h"
 

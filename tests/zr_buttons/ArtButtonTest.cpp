@@ -84,11 +84,11 @@ TEST (ArtButtonCaption, WordsFrameReplacesCaption)
     ButtonOnArt rig (2);
     auto& button = rig.button;
 
-    {
-        zrtest::RepaintCounter repaints (button);
-        button.setWords (2, 4);
-        EXPECT_EQ (repaints.count(), 1);
-    }
+    button.setVisible (true);
+    auto& repaints = zrtest::RepaintCounter::install (button);
+    button.setWords (2, 4);
+    EXPECT_EQ (repaints.count, 1);
+    button.setCachedComponentImage (nullptr);  // painting goes through the component again
 
     auto image = zrtest::renderComponent (button);
     EXPECT_TRUE (zrtest::pixelIs (image, 50, 15, wordColours[2], 0)) << "the third cell, over the caption";

@@ -121,20 +121,21 @@ TEST (LampState, RepeatedStateChangesNothing)
     lamp.setSize (40, 20);
     EXPECT_EQ (lamp.getDescription(), "Arm: off");
 
-    zrtest::RepaintCounter repaints (lamp);
+    lamp.setVisible (true);
+    auto& repaints = zrtest::RepaintCounter::install (lamp);
     lamp.setState (1);
     lamp.setState (1);
-    EXPECT_EQ (repaints.count(), 1);
+    EXPECT_EQ (repaints.count, 1);
     EXPECT_EQ (lamp.getState(), 1);
     EXPECT_EQ (lamp.getDescription(), "Arm: off");
 
     lamp.setState (1, "armed");
-    EXPECT_EQ (repaints.count(), 2) << "a new text alone is a change";
+    EXPECT_EQ (repaints.count, 2) << "a new text alone is a change";
     EXPECT_EQ (lamp.getDescription(), "Arm: armed");
 
     lamp.setState (0);
     EXPECT_EQ (lamp.getDescription(), "Arm: off");
-    EXPECT_EQ (repaints.count(), 3);
+    EXPECT_EQ (repaints.count, 3);
 }
 
 // Static text that offers nothing to do, and lets every click through.

@@ -172,11 +172,12 @@ TEST (LaneValue, ClampsAndIgnoresNoise)
         lane.setSize (200, 20);
         lane.setValue (c.first);
 
-        zrtest::RepaintCounter repaints (lane);
+        lane.setVisible (true);
+        auto& repaints = zrtest::RepaintCounter::install (lane);
         lane.setValue (c.second, c.text);
 
         EXPECT_FLOAT_EQ (lane.getValue(), c.stored);
-        EXPECT_EQ (repaints.count(), c.repaints ? 1 : 0);
+        EXPECT_EQ (repaints.count, c.repaints ? 1 : 0);
         EXPECT_EQ (lane.getDescription(), juce::String (c.text).isEmpty() ? juce::String() : "Level: " + juce::String (c.text));
     }
 }
@@ -186,17 +187,18 @@ TEST (LaneMarkers, BadIndicesIgnoredPositionsClampedClearResets)
     zr::Lane lane ("Level");
     lane.setSize (200, 20);
 
-    zrtest::RepaintCounter repaints (lane);
+    lane.setVisible (true);
+    auto& repaints = zrtest::RepaintCounter::install (lane);
     lane.setMarker (4, 0.5f, juce::Colours::red, "x");
     lane.setMarker (-1, 0.5f, juce::Colours::red, "x");
-    EXPECT_EQ (repaints.count(), 0);
+    EXPECT_EQ (repaints.count, 0);
 
     for (const auto& m : lane.getMarkers())
         EXPECT_FALSE (m.visible);
 
     lane.setMarker (0, 1.5f, juce::Colours::red, "a");
     lane.setMarker (3, -0.5f, juce::Colours::blue, "b");
-    EXPECT_EQ (repaints.count(), 2);
+    EXPECT_EQ (repaints.count, 2);
     EXPECT_FLOAT_EQ (lane.getMarkers()[0].position, 1.0f);
     EXPECT_FLOAT_EQ (lane.getMarkers()[3].position, 0.0f);
     EXPECT_TRUE (lane.getMarkers()[3].visible);

@@ -6,7 +6,8 @@
 #include <JuceHeader.h>
 
 #include "zr/art/Art.h"
-#include "Pixels.h"
+#include "tests/zr_support/Pixels.h"
+#include "tests/zr_support/MouseDriver.h"  // RepaintCounter
 
 #include <memory>
 
@@ -26,39 +27,6 @@ inline juce::uint32 argbAt (const juce::Image& image, int x, int y)
 {
     return image.getPixelAt (x, y).getARGB();
 }
-
-/** Counts the repaints a component asks for: a component with a cached image reports
-    every invalidation to it. Attach it only while counting; it paints nothing. */
-class RepaintCounter
-{
-public:
-    explicit RepaintCounter (juce::Component& c) : component (c)
-    {
-        component.setVisible (true);
-        component.setCachedComponentImage (new Probe (counter));  // the component owns it
-        *counter = 0;
-    }
-
-    ~RepaintCounter() { component.setCachedComponentImage (nullptr); }
-
-    int count() const noexcept { return *counter; }
-
-private:
-    struct Probe : public juce::CachedComponentImage
-    {
-        explicit Probe (std::shared_ptr<int> c) : counter (std::move (c)) {}
-
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { ++*counter; return false; }
-        bool invalidate (const juce::Rectangle<int>&) override { ++*counter; return false; }
-        void releaseResources() override {}
-
-        std::shared_ptr<int> counter;
-    };
-
-    juce::Component& component;
-    std::shared_ptr<int> counter = std::make_shared<int> (0);
-};
 
 /** A mouse event on the component at a local position, as the framework would send it. */
 inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position,
