@@ -5,12 +5,15 @@ if(PLIM_AAX_SDK)
     juce_set_aax_sdk_path("${PLIM_AAX_SDK}")
 endif()
 
-set(PLIM_FORMAT_LIST)
 if(PLIM_FORMATS)
-    list(APPEND PLIM_FORMAT_LIST VST3 LV2 Standalone)
+    set(PLIM_FORMAT_LIST VST3 LV2 Standalone)
     if(PLIM_AAX_SDK)
         list(APPEND PLIM_FORMAT_LIST AAX)
     endif()
+else()
+    # The framework needs one format to configure the shared code; builds of
+    # the tests alone never build its wrapper.
+    set(PLIM_FORMAT_LIST VST3)
 endif()
 
 juce_add_plugin(Plim
