@@ -142,9 +142,88 @@ void PlimEditor::drawLayer (juce::Graphics& g, const juce::String& stem, juce::R
     const float magnification = std::sqrt (std::abs (t.getDeterminant()));
     const float scale = magnification * art.pixelScale (g);
 
-    g.addTransform (t.followedBy (designTransform()));
     g.setOpacity (juce::jmin (opacity, 1.0f));
+
+    if (drawOnDevicePixels (g, *layer, r, t, scale))
+        return;
+
+    g.addTransform (t.followedBy (designTransform()));
     layer->draw (g, r, scale, juce::RectanglePlacement::stretchToFit);
+}
+
+juce::Rectangle<int> PlimEditor::deviceRect (juce::Rectangle<float> design, float physicalScale) const
+{
+    const auto e = design.transformedBy (designTransform());
+    const int x0 = juce::roundToInt (e.getX() * physicalScale);
+    const int y0 = juce::roundToInt (e.getY() * physicalScale);
+    return { x0, y0, juce::roundToInt (e.getRight() * physicalScale) - x0,
+             juce::roundToInt (e.getBottom() * physicalScale) - y0 };
+}
+
+bool PlimEditor::drawOnDevicePixels (juce::Graphics& g, const zr::ArtLayer& layer, juce::Rectangle<float> r,
+                                     const juce::AffineTransform& t, float scale) const
+{
+    // Only moves (x + shear * y + dx, y + dy): no scaling or turning.
+    if (t.mat00 != 1.0f || t.mat10 != 0.0f || t.mat11 != 1.0f)
+        return false;
+
+    const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (! (k > 0.0f))
+        return false;
+
+    const auto device = deviceRect (r.translated (t.mat02, t.mat12), k);
+
+    if (device.isEmpty())
+        return false;
+
+    const auto& source = layer.imageFor (scale);
+
+    if (! source.isValid())
+        return false;
+
+    const auto& picture = devicePictures.fit (&layer, source, device.getWidth(), device.getHeight());
+
+    // The small nudge keeps float error from pushing a position below a whole pixel, so
+    // the renderer copies pixels instead of resampling.
+    const auto place = [&g, k] (const juce::Image& image, int x, int y)
+    {
+        g.drawImageTransformed (image, juce::AffineTransform::translation ((float) x + 0.01f, (float) y + 0.01f)
+                                           .scaled (1.0f / k));
+    };
+
+    const float shear = t.mat01;
+
+    if (shear == 0.0f)
+    {
+        place (picture, device.getX(), device.getY());
+        return true;
+    }
+
+    // A sideways shear moves each device row by a whole number of pixels: the picture is
+    // drawn in bands of rows that share the same move.
+    const auto area = designArea();
+    const float s = uiScale();
+    const auto shiftAt = [&] (int row)
+    {
+        const float designY = (((float) (device.getY() + row) + 0.5f) / k - (float) area.getY()) / s;
+        return juce::roundToInt (k * s * shear * designY);
+    };
+
+    for (int row = 0; row < device.getHeight();)
+    {
+        const int shift = shiftAt (row);
+        int end = row + 1;
+
+        while (end < device.getHeight() && shiftAt (end) == shift)
+            ++end;
+
+        place (picture.getClippedImage ({ 0, row, picture.getWidth(), end - row }), device.getX() + shift,
+               device.getY() + row);
+        row = end;
+    }
+
+    return true;
 }
 
 void PlimEditor::drawLayerMasked (juce::Graphics& g, const juce::String& stem, juce::Rectangle<float> r,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/DeviceMask.h"
+#include "editor/DevicePictures.h"
 #include "editor/FaceLayout.h"
 #include "plugin/PlimProcessor.h"
 #include "zr/controls/DevReadout.h"
@@ -160,6 +162,18 @@ private:
     juce::AffineTransform sprayTransform (float progress) const;
 
     void paintScene (juce::Graphics&) const;
+    /** The device pixels under a rectangle of design pixels, for a context of that
+        physical pixel scale. */
+    juce::Rectangle<int> deviceRect (juce::Rectangle<float> design, float physicalScale) const;
+    /** drawLayer's fast way for layers that are only moved or sheared sideways: whole
+        device pixels copied from a picture of the exact size. False when it does not apply. */
+    bool drawOnDevicePixels (juce::Graphics&, const zr::ArtLayer&, juce::Rectangle<float> r,
+                             const juce::AffineTransform& t, float scale) const;
+    /** drawLayerMasked for an untransformed layer, with the mask resampled to device pixels
+        once per change rather than on every paint. */
+    void drawLayerThroughMask (juce::Graphics&, const juce::String& stem, juce::Rectangle<float> r,
+                               const juce::Image& mask, int maskVersion, DeviceMask& cache,
+                               const juce::AffineTransform& t) const;
     void paintOrnament (juce::Graphics&) const;
 
     RedKnobLook redKnobLook;
@@ -218,6 +232,8 @@ private:
     int micPrevFrame = 1;
     float micFade = 1.0f;
     juce::Image micNoise, micMask;
+    int micMaskVersion = 0;
+    mutable DeviceMask micClip;  // painting's copy of micMask at device resolution
     float recoil = 0.0f;
     float recoilDrawn = 0.0f;
     float recoilPeak = 0.0f;
@@ -235,6 +251,8 @@ private:
     float crowd = 0.0f;
     float crowdDrawn = 0.0f;
     juce::Image crowdNoise, crowdMask;
+    int crowdMaskVersion = 0;
+    mutable DeviceMask crowdClip;
     float flash = 1.0f;
     float flashDrawn = 1.0f;
     double nextFlicker = 0.0;
@@ -246,6 +264,7 @@ private:
 
     juce::Random rng { 0x506C696D };
     double lastTickMs = 0.0;
+    mutable DevicePictures devicePictures;  // painting's copies of the layers at device size
     Timed frameTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlimEditor)

@@ -23,7 +23,7 @@ void PlimEditor::paintScene (juce::Graphics& g) const
 
     if (crowdDrawn > 0.0f)
     {
-        drawLayerMasked (g, names.crowd, layout.crowd, crowdMask, none);
+        drawLayerThroughMask (g, names.crowd, layout.crowd, crowdMask, crowdMaskVersion, crowdClip, none);
         drawLayer (g, names.flashes, layout.flashes, none, flashDrawn * crowdDrawn);
     }
 
@@ -33,7 +33,7 @@ void PlimEditor::paintScene (juce::Graphics& g) const
     if (dissolving)
     {
         drawLayer (g, names.micName (micPrevFrame), layout.mic, lean, 1.0f);
-        drawLayerMasked (g, names.micName (micFrame), layout.mic, micMask, lean);
+        drawLayerThroughMask (g, names.micName (micFrame), layout.mic, micMask, micMaskVersion, micClip, lean);
     }
     else
     {
@@ -74,6 +74,39 @@ void PlimEditor::paintScene (juce::Graphics& g) const
                    juce::AffineTransform::scale (raysDrawn, raysDrawn, layout.lampCentre.x, layout.lampCentre.y),
                    lampDrawn);
     }
+}
+
+void PlimEditor::drawLayerThroughMask (juce::Graphics& g, const juce::String& stem, juce::Rectangle<float> r,
+                                       const juce::Image& mask, int maskVersion, DeviceMask& cache,
+                                       const juce::AffineTransform& t) const
+{
+    const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (! t.isIdentity() || ! (k > 0.0f))
+    {
+        drawLayerMasked (g, stem, r, mask, t);
+        return;
+    }
+
+    const auto device = deviceRect (r, k);
+
+    if (device.isEmpty())
+        return;
+
+    const auto& clip = cache.resampled (mask, maskVersion, device);
+
+    if (! clip.isValid())
+        return;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+
+    // Lands on whole device pixels (the nudge keeps float error on the right side), so
+    // the clip is a straight copy of the mask.
+    const auto maskToEditor = juce::AffineTransform::scale (1.0f / k)
+                                  .translated (((float) device.getX() + 0.01f) / k, ((float) device.getY() + 0.01f) / k);
+
+    if (g.reduceClipRegion (clip, maskToEditor))
+        drawLayer (g, stem, r, t, 1.0f);
 }
 
 void PlimEditor::paintOrnament (juce::Graphics& g) const

@@ -187,6 +187,7 @@ void PlimEditor::updateMic (float dt)
 
     micFade = juce::jmin (micFade + dt / 0.18f, 1.0f);
     dissolve (micNoise, micMask, micFade);
+    ++micMaskVersion;
     repaintDesign (micBounds (recoilDrawn));
 }
 
@@ -375,7 +376,10 @@ void PlimEditor::updateCrowd (float dt)
         flashDrawn = flash;
 
         if (crowd > 0.0f)
+        {
             dissolve (crowdNoise, crowdMask, crowd);
+            ++crowdMaskVersion;
+        }
 
         repaintDesign (unionOf (layout.crowd, layout.flashes));
     }

@@ -1,0 +1,190 @@
+// The face's cost per frame: the tick, a full repaint at the largest first window size,
+// a typical animated frame, a quiet frame, and the dissolve masks.
+// Goals: a full repaint of 840 x 630 at pixel scale 2 under 8 ms with the software
+// renderer; an animated frame (a hit in progress) under 3 ms; a quiet frame paints nothing.
+
+#include <JuceHeader.h>
+#include <benchmark/benchmark.h>
+
+#include "editor/PlimEditor.h"
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+    /** A face with a snare playing into it: a hit every 24 frames at 60 Hz. */
+    struct PlayingFace
+    {
+        PlayingFace()
+        {
+            editor->setSize (840, 630);
+            editor->onRepaintRequest = [this] (juce::Rectangle<float>, juce::Rectangle<int> e) { dirty.add (e); };
+            processor.makeupDb.store (12.0f);
+        }
+
+        /** One block and one frame; returns the rectangles the frame asked to repaint. */
+        const juce::RectangleList<int>& frame (bool playing = true)
+        {
+            dirty.clear();
+
+            if (playing)
+            {
+                const bool onBeat = count++ % 24 == 0;
+                processor.inputPeak.store (onBeat ? 0.5f : 0.02f);
+                processor.grPeakDb.store (onBeat ? 10.0f : 0.0f);
+                processor.clipPeakDb.store (onBeat ? 1.0f : 0.0f);
+                processor.blockCounter.fetch_add (1);
+            }
+
+            editor->tick (1.0f / 60.0f);
+            return dirty;
+        }
+
+        /** Frames until the state in the middle of a hit: stick swung, spray, clang, crowd, lamp. */
+        void toMidHit()
+        {
+            while (count % 24 != 3)
+                frame();
+        }
+
+        PlimProcessor processor;
+        std::unique_ptr<PlimEditor> editor { std::make_unique<PlimEditor> (processor) };
+        juce::RectangleList<int> dirty;
+        int count = 0;
+    };
+
+    void paintInto (juce::Image& image, PlimEditor& editor, float scale, const juce::RectangleList<int>* clip)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+
+        if (clip != nullptr)
+            g.reduceClipRegion (*clip);
+
+        editor.paintEntireComponent (g, true);
+    }
+
+    juce::Image canvasFor (float scale)
+    {
+        return { juce::Image::ARGB, juce::roundToInt (840 * scale), juce::roundToInt (630 * scale), true,
+                 juce::SoftwareImageType() };
+    }
+}
+
+static void tickDuringHits (benchmark::State& state)
+{
+    PlayingFace face;
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (face.frame().getNumRectangles());
+}
+BENCHMARK (tickDuringHits);
+
+// range 0: pixel scale; range 1: 1 for the middle of a hit (microphone leaning, spray,
+// clang, lamp, crowd), 0 for the scene at rest.
+static void fullRepaint (benchmark::State& state)
+{
+    const float scale = (float) state.range (0);
+    PlayingFace face;
+
+    if (state.range (1) != 0)
+        face.toMidHit();
+    else
+        face.frame (false);
+
+    auto image = canvasFor (scale);
+    paintInto (image, *face.editor, scale, nullptr); // the pictures decode once, outside the timing
+
+    for (auto _ : state)
+        paintInto (image, *face.editor, scale, nullptr);
+
+    state.SetLabel ("840 x 630 at pixel scale " + std::to_string (state.range (0))
+                    + (state.range (1) != 0 ? ", mid-hit" : ", at rest"));
+}
+BENCHMARK (fullRepaint)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+
+// A typical frame while the snare plays: the tick, then painting only what it asked for.
+static void animatedFrame (benchmark::State& state)
+{
+    const float scale = (float) state.range (0);
+    PlayingFace face;
+    auto image = canvasFor (scale);
+
+    for (int i = 0; i < 48; ++i)
+        paintInto (image, *face.editor, scale, &face.frame());
+
+    double pixels = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto& dirty = face.frame();
+
+        if (! dirty.isEmpty())
+            paintInto (image, *face.editor, scale, &dirty);
+
+        for (const auto& r : dirty)
+            pixels += (double) r.getWidth() * r.getHeight();
+    }
+
+    state.counters["dirtyShare"] = benchmark::Counter (pixels / (840.0 * 630.0) / (double) state.iterations());
+}
+BENCHMARK (animatedFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+// The host stopped: frames keep polling but ask for nothing.
+static void quietFrame (benchmark::State& state)
+{
+    PlayingFace face;
+
+    for (int i = 0; i < 120; ++i)
+        face.frame (false);
+
+    int requests = 0;
+
+    for (auto _ : state)
+        requests += face.frame (false).getNumRectangles();
+
+    state.counters["repaints"] = requests;
+}
+BENCHMARK (quietFrame);
+
+static void maskUpdate (benchmark::State& state)
+{
+    const int width = (int) state.range (0);
+    const int height = (int) state.range (1);
+    juce::Image noise;
+    PlimEditor::makeRankNoise (noise, width, height, 0x4E4F4953, 3, 2);
+    juce::Image mask (juce::Image::SingleChannel, width, height, true, juce::SoftwareImageType());
+    float t = 0.0f;
+
+    for (auto _ : state)
+    {
+        PlimEditor::dissolve (noise, mask, t);
+        t = std::fmod (t + 0.01f, 1.0f);
+    }
+
+    state.SetLabel (std::to_string (width) + " x " + std::to_string (height));
+}
+BENCHMARK (maskUpdate)->Args ({ 70, 101 })->Args ({ 280, 46 });
+
+static void rankNoise (benchmark::State& state)
+{
+    juce::Image noise;
+
+    for (auto _ : state)
+        PlimEditor::makeRankNoise (noise, 280, 46, 0x524F4152, 5, 3);
+}
+BENCHMARK (rankNoise)->Unit (benchmark::kMillisecond);
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
