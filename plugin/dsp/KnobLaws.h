@@ -6,19 +6,19 @@
 namespace plim
 {
 // How the one knob (0..100) sets the limiter, all in single precision.
-inline float clampKnob (float knob) noexcept { return std::min (100.0f, std::max (0.0f, knob)); }
+constexpr float clampKnob (float knob) noexcept { return std::min (100.0f, std::max (0.0f, knob)); }
 
 // Threshold of the limiter in dBFS: 0 at knob 0 down to -36 at knob 100.
-inline float thresholdDbForKnob (float knob) noexcept { return (knob * -36.0f) / 100.0f; }
+constexpr float thresholdDbForKnob (float knob) noexcept { return (knob * -36.0f) / 100.0f; }
 
 // Side-chain corner blend: 150 Hz up to knob 60, 300 Hz from knob 80.
-inline float sidechainBlendForKnob (float knob) noexcept
+constexpr float sidechainBlendForKnob (float knob) noexcept
 {
     return std::min (1.0f, std::max (0.0f, (knob - 60.0f) / 20.0f));
 }
 
 // Drive of the clip stage in dB; the stage is on only where this is above 0 (knob > 65).
-inline float driveDbForKnob (float knob) noexcept
+constexpr float driveDbForKnob (float knob) noexcept
 {
     const float r = (knob - 65.0f) / 35.0f;
     return r > 0.0f ? 9.0f * r * r : 0.0f;

@@ -1,9 +1,22 @@
 #include "LoudnessMatcher.h"
 
+#include "FastMath.h"
 #include "KnobLaws.h"
+#include "LaneLoops.h"
 
 #include <algorithm>
 #include <cmath>
+
+
+namespace
+{
+constexpr double powerRatioToDb = 4.342944819032518; // 10 / ln 10
+
+// The clip stage runs on the upper lanes only: one vector of eight.
+constexpr size_t clipLanesBegin = 8;
+static_assert (plim::driveDbForKnob (LoudnessMatcher::probePositions[clipLanesBegin - 1]) <= 0.0f,
+               "every probe with a clip stage must lie in the clip lanes");
+} // namespace
 
 LoudnessMatcher::LoudnessMatcher() noexcept
 {
@@ -11,6 +24,7 @@ LoudnessMatcher::LoudnessMatcher() noexcept
     thresholdGain.fill (1.0f);
     driveGain.fill (1.0f);
     invDriveGain.fill (1.0f);
+    thresholdDb[inputLane] = 1.0e6f;
 }
 
 void LoudnessMatcher::prepare (double newSampleRate, float newReleasePerSample) noexcept
@@ -24,8 +38,8 @@ void LoudnessMatcher::prepare (double newSampleRate, float newReleasePerSample) 
     gateLength = static_cast<int> (std::max (1L, std::lround (sampleRate)));
     peakDecayPerSample = static_cast<float> (1.0 / sampleRate);
 
-    firstBlended = firstHigh = firstClipping = numProbes;
-    highBandUnderKneeLevel = 1.0f;
+    firstBlended = firstHigh = numProbes;
+    highBandUnderKneeLevel = lowBandUnderKneeLevel = 1.0f;
     for (int p = numProbes - 1; p >= 0; --p)
     {
         const float k = probePositions[static_cast<size_t> (p)];
@@ -46,13 +60,15 @@ void LoudnessMatcher::prepare (double newSampleRate, float newReleasePerSample) 
         // Blend and drive rise with the knob, so each kind is one run of probes.
         if (blend[i] > 0.0f)
             firstBlended = p;
+        else
+            lowBandUnderKneeLevel = std::min (lowBandUnderKneeLevel, underKneeLevel[i]);
         if (blend[i] >= 1.0f)
         {
             firstHigh = p;
             highBandUnderKneeLevel = std::min (highBandUnderKneeLevel, underKneeLevel[i]);
         }
-        if (clip.clipOn)
-            firstClipping = p;
+        clipLane[i] = clip.clipOn ? 1 : 0;
+        levelSource[i] = blend[i] >= 1.0f ? highBand : (blend[i] > 0.0f ? blendedBand : lowBand);
     }
 }
 
@@ -65,15 +81,42 @@ void LoudnessMatcher::reset() noexcept
     highPassState2.fill (0.0);
     peakHoldDb = -200.0f;
     gateRemaining = 0;
+    refreshGateBound();
+}
+
+void LoudnessMatcher::refreshGateBound() noexcept
+{
+    gateBoundDb = peakHoldDb;
+    gateBoundLevel = plim::dbToGain (peakHoldDb - 15.01f - peakDecayPerSample);
+}
+
+float LoudnessMatcher::gateLowBand (float lowPeak) noexcept
+{
+    // Well under the falling peak hold and under every low-band probe's knee,
+    // the level changes nothing and needs no logarithm.
+    const float level = std::max (1.0e-9f, lowPeak);
+    float lowDb = floorDb;
+    if (level < gateBoundLevel && level < lowBandUnderKneeLevel)
+    {
+        peakHoldDb = peakHoldDb - peakDecayPerSample;
+    }
+    else
+    {
+        lowDb = plim::levelToDb (level);
+        peakHoldDb = std::max (peakHoldDb - peakDecayPerSample, lowDb);
+        if (lowDb > peakHoldDb - 15.0f && lowDb > -170.0f)
+            gateRemaining = gateLength;
+    }
+    if (peakHoldDb < gateBoundDb - 0.005f || peakHoldDb > gateBoundDb + 0.5f)
+        refreshGateBound();
+    return lowDb;
 }
 
 double LoudnessMatcher::matchStep (const Input& in, float knob, double appliedMakeupDb) noexcept
 {
     // The gate follows the 150 Hz band: open while it comes within 15 dB of its
     // slowly falling peak, and for a second after.
-    peakHoldDb = std::max (peakHoldDb - peakDecayPerSample, in.lowDb);
-    if (in.lowDb > peakHoldDb - 15.0f && in.lowDb > -170.0f)
-        gateRemaining = gateLength;
+    const float lowDb = gateLowBand (in.lowPeak);
     const bool open = gateRemaining > 0;
     if (open)
         --gateRemaining;
@@ -87,47 +130,56 @@ double LoudnessMatcher::matchStep (const Input& in, float knob, double appliedMa
         o = 1.0 / (warmupSeconds * 0.3125 * sampleRate);
     }
 
-    computeProbeOutputs (in);
+    computeProbeOutputs (in, lowDb);
     kWeightAndAverage (open, m, o);
 
     if (open && warmupSeconds < 8.0)
         warmupSeconds = std::min (warmupSeconds + 0.5 / sampleRate, 8.0);
 
     // A knob exactly on a probe position belongs to the segment below it.
-    int i = 0;
-    while (i < numProbes - 2 && knob > probePositions[static_cast<size_t> (i + 1)])
-        ++i;
-    const double u = makeupForProbe (i, appliedMakeupDb);
-    const double v = makeupForProbe (i + 1, appliedMakeupDb);
-    const float lower = probePositions[static_cast<size_t> (i)];
-    const float f = (knob - lower) / (probePositions[static_cast<size_t> (i + 1)] - lower);
-    return u + (v - u) * f;
+    if (knob != segmentKnob)
+    {
+        int i = 0;
+        while (i < numProbes - 2 && knob > probePositions[static_cast<size_t> (i + 1)])
+            ++i;
+        const float lower = probePositions[static_cast<size_t> (i)];
+        segmentKnob = knob;
+        segmentIndex = i;
+        segmentFraction = (knob - lower) / (probePositions[static_cast<size_t> (i + 1)] - lower);
+    }
+    const double u = makeupForProbe (segmentIndex, appliedMakeupDb);
+    const double v = makeupForProbe (segmentIndex + 1, appliedMakeupDb);
+    return u + (v - u) * segmentFraction;
 }
 
-void LoudnessMatcher::computeProbeOutputs (const Input& in) noexcept
+PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (const Input& in, float lowDb) noexcept
 {
     // Each probe's detector level. Only the knee decision needs it, so a level
     // surely under a probe's knee skips the logarithm and stands in as the floor.
-    for (int p = 0; p < firstBlended; ++p)
-        level[static_cast<size_t> (p)] = in.lowDb;
+    // Blended probes take the largest blend of the band magnitudes over the channels.
+    const int lastChannel = in.numChannels - 1;
+    const float u0 = std::abs (in.low[0]), v0 = std::abs (in.high[0]);
+    const float u1 = std::abs (in.low[lastChannel]), v1 = std::abs (in.high[lastChannel]);
+    for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
+    {
+        const float t = blend[p];
+        blendedMagnitude[p] = std::max (t * v0 + sideLowWeight[p] * u0, t * v1 + sideLowWeight[p] * u1);
+    }
     for (int p = firstBlended; p < firstHigh; ++p)
     {
         const auto i = static_cast<size_t> (p);
-        const float t = blend[i];
-        float w = 0.0f;
-        for (int ch = 0; ch < in.numChannels; ++ch)
-            w = std::max (w, t * std::abs (in.high[ch]) + (1.0f - t) * std::abs (in.low[ch]));
-        level[i] = w < underKneeLevel[i] ? floorDb : plim::levelToDb (w);
+        const float w = blendedMagnitude[i];
+        blendedMagnitude[i] = w < underKneeLevel[i] ? floorDb : plim::levelToDb (w);
     }
     const float highDb = in.highPeak < highBandUnderKneeLevel ? floorDb : plim::levelToDb (in.highPeak);
-    for (int p = firstHigh; p < numProbes; ++p)
-        level[static_cast<size_t> (p)] = highDb;
 
-    // Knee and hold-and-fall across all lanes; every branch is a select.
+    // Knee and hold-and-fall across all lanes; every branch is a select. The
+    // input lane's threshold is out of reach, so it never holds a reduction.
     const float release = releasePerSample;
     for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
     {
-        const float e = level[p] - thresholdDb[p];
+        const float level = levelSource[p] == lowBand ? lowDb : (levelSource[p] == highBand ? highDb : blendedMagnitude[p]);
+        const float e = level - thresholdDb[p];
         const float d = e + 1.5f;
         const float quadratic = d * d / 6.0f;
         float gr = e < 1.5f ? quadratic : e;
@@ -136,27 +188,33 @@ void LoudnessMatcher::computeProbeOutputs (const Input& in) noexcept
         const float held = fallen < gr ? gr : fallen;
         heldGrDb[p] = held < 0.0f ? 0.0f : held;
     }
-    heldGrDb[inputLane] = 0.0f;
 
-    // The probes have no look-ahead: the gain acts on the same sample. A probe
-    // that holds no reduction has gain exactly 1 and needs no exponential.
-    gain.fill (1.0f);
-    for (size_t p = 0; p < static_cast<size_t> (numProbes); ++p)
-        if (heldGrDb[p] > 0.0f)
-            gain[p] = std::exp (-heldGrDb[p] * plim::gainReductionToExponent);
+    // The probes have no look-ahead: the gain acts on the same sample. The
+    // vector exponential gives exactly 1 for a probe that holds no reduction.
     const float a = in.mean;
     for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
-        output[p] = gain[p] * a;
-
-    for (int p = firstClipping; p < numProbes; ++p)
     {
-        const auto i = static_cast<size_t> (p);
-        const float side = sideLowWeight[i] * in.meanLow + sideHighWeight[i] * in.meanHigh;
-        plim::addSoftClip (output[i], gain[i] * side * invThresholdGain[i], driveGain[i], invDriveGain[i], thresholdGain[i]);
+        gain[p] = plim::laneExp (-heldGrDb[p] * plim::gainReductionToExponent);
+        output[p] = gain[p] * a;
+    }
+
+    // The clip stage on every lane at once, kept only where a probe has it and
+    // is driven past the knee; elsewhere the lane's output is left as it is.
+    const float meanLow = in.meanLow, meanHigh = in.meanHigh;
+    for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
+    {
+        const float side = sideLowWeight[p] * meanLow + sideHighWeight[p] * meanHigh;
+        const float x = gain[p] * side * invThresholdGain[p];
+        const float driven = x * driveGain[p];
+        const float magnitude = std::abs (driven);
+        const float h = 1.0f + 0.5f * plim::laneTanhNonNegative (2.0f * (magnitude - 1.0f));
+        const float signedH = driven < 0.0f ? -h : h;
+        const float added = (signedH * invDriveGain[p] - x) * thresholdGain[p];
+        output[p] += (magnitude > 1.0f && clipLane[p] != 0) ? added : 0.0f;
     }
 }
 
-void LoudnessMatcher::kWeightAndAverage (bool open, double m, double o) noexcept
+PLIM_LANE_LOOPS void LoudnessMatcher::kWeightAndAverage (bool open, double m, double o) noexcept
 {
     const plim::BiquadCoefficients s = shelf;
     const plim::BiquadCoefficients h = rlb;
@@ -187,5 +245,6 @@ double LoudnessMatcher::makeupForProbe (int probe, double appliedMakeupDb) const
     const double measured = power2[static_cast<size_t> (probe)];
     if (input <= 1.0e-10 || measured <= 1.0e-16)
         return appliedMakeupDb;
-    return std::clamp (10.0 * std::log10 (input / measured), minMakeupDb, maxMakeupDb);
+    // 10 log10 (ratio), by the natural logarithm: the same value to the last bit or so, at half the cost.
+    return std::clamp (powerRatioToDb * std::log (input / measured), minMakeupDb, maxMakeupDb);
 }

@@ -3,6 +3,7 @@
 #include "Biquad.h"
 
 #include <array>
+#include <cstdint>
 
 // Sets the make-up gain so that the processed snare is as loud as the input at
 // any knob value. Fifteen shadow compressors (probes), each fixed at one knob
@@ -25,8 +26,10 @@ public:
         float mean = 0.0f;     // channel mean of the input
         float meanLow = 0.0f;  // channel mean of the 150 Hz high-passed side-chain
         float meanHigh = 0.0f; // channel mean of the 300 Hz high-passed side-chain
-        float lowDb = -180.0f;  // largest 150 Hz band magnitude in dB
-        float highPeak = 0.0f;  // largest 300 Hz band magnitude, linear (turned into dB only when a probe needs it)
+        // Largest band magnitudes over the channels, linear: each becomes dB
+        // only when the gate or a probe can tell the difference.
+        float lowPeak = 0.0f;  // 150 Hz band
+        float highPeak = 0.0f; // 300 Hz band
         const float* low = nullptr; // per channel 150 Hz side-chain samples
         const float* high = nullptr;
         int numChannels = 0;
@@ -61,7 +64,9 @@ private:
     static constexpr int numLanes = 16;
     static constexpr int inputLane = numProbes;
 
-    void computeProbeOutputs (const Input& in) noexcept;
+    float gateLowBand (float lowPeak) noexcept;
+    void refreshGateBound() noexcept;
+    void computeProbeOutputs (const Input& in, float lowDb) noexcept;
     void kWeightAndAverage (bool open, double m, double o) noexcept;
 
     plim::BiquadCoefficients shelf, rlb;
@@ -71,13 +76,18 @@ private:
     float releasePerSample = 0.0f;
     float peakHoldDb = -200.0f;
     float peakDecayPerSample = 0.0f;
+    // A low-band level under gateBoundLevel can neither raise the peak hold
+    // nor open the gate while the hold stays within 0.005 dB under gateBoundDb.
+    float gateBoundDb = 0.0f, gateBoundLevel = 0.0f;
+    float lowBandUnderKneeLevel = 1.0f;
     int gateLength = 1;
+    float segmentKnob = -1.0f, segmentFraction = 0.0f; // the knob's probe segment, kept while the knob stays
+    int segmentIndex = 0;
     int gateRemaining = 0;
 
     // Probe index ranges by side-chain: [0, firstBlended) use the 150 Hz band,
-    // [firstBlended, firstHigh) a blend, the rest the 300 Hz band; probes from
-    // firstClipping on have the clip stage.
-    int firstBlended = numProbes, firstHigh = numProbes, firstClipping = numProbes;
+    // [firstBlended, firstHigh) a blend, the rest the 300 Hz band.
+    int firstBlended = numProbes, firstHigh = numProbes;
 
     // Probe settings, one lane per probe.
     alignas (64) std::array<float, numLanes> thresholdDb {};
@@ -86,13 +96,16 @@ private:
     alignas (64) std::array<float, numLanes> driveGain {};
     alignas (64) std::array<float, numLanes> invDriveGain {};
     alignas (64) std::array<float, numLanes> blend {};
+    alignas (64) std::array<std::int32_t, numLanes> clipLane {}; // 1 where the probe has the clip stage
+    enum : std::int32_t { lowBand, blendedBand, highBand };
+    alignas (64) std::array<std::int32_t, numLanes> levelSource {}; // which level a lane's knee sees
     alignas (64) std::array<float, numLanes> sideLowWeight {}, sideHighWeight {};
     alignas (64) std::array<float, numLanes> underKneeLevel {}; // below this a probe's knee cannot engage
     float highBandUnderKneeLevel = 1.0f;
     static constexpr float floorDb = -180.0f;
 
     // Per-sample working values and state.
-    alignas (64) std::array<float, numLanes> level {};
+    alignas (64) std::array<float, numLanes> blendedMagnitude {}; // then, for blended probes, its level in dB
     alignas (64) std::array<float, numLanes> heldGrDb {};
     alignas (64) std::array<float, numLanes> gain {};
     alignas (64) std::array<float, numLanes> output {};

@@ -1,5 +1,7 @@
 #include "SnareEngine.h"
 
+#include "LaneLoops.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,10 @@ constexpr double lowCornerAngular = 942.4777960769379;
 constexpr double highCornerAngular = 1884.9555921538758;
 
 bool isUsableKnob (float value) noexcept { return std::isfinite (value); }
+
+// 10 to the power (dB / 20) in double, as exp: it runs on every sample while the
+// make-up moves, and exp costs a fraction of pow for the same value.
+float makeupGainForDb (double db) noexcept { return static_cast<float> (std::exp (db * 0.11512925464970229)); }
 } // namespace
 
 //==============================================================================
@@ -43,24 +49,39 @@ void SnareEngine::SidechainFilters::clear() noexcept
     std::fill (&s2[0][0], &s2[0][0] + 2 * maxLanes, 0.0);
 }
 
+void SnareEngine::SidechainFilters::runSection (int s, int lanes, double* v) noexcept
+{
+    for (int lane = 0; lane < lanes; ++lane)
+    {
+        const double in = v[lane];
+        const double y = b0[s][lane] * in + s1[s][lane];
+        s1[s][lane] = b1[s][lane] * in - a1[s][lane] * y + s2[s][lane];
+        s2[s][lane] = b2[s][lane] * in - a2[s][lane] * y;
+        v[lane] = y;
+    }
+}
+
+PLIM_LANE_LOOPS void SnareEngine::SidechainFilters::runAllLanes (double* v) noexcept
+{
+    runSection (0, maxLanes, v);
+    runSection (1, maxLanes, v);
+}
+
 template <int numChannels>
 void SnareEngine::SidechainFilters::process (const float* x, float* low, float* high) noexcept
 {
-    constexpr int lanes = 2 * numChannels;
-    double v[lanes];
-    for (int lane = 0; lane < lanes; ++lane)
+    double v[maxLanes];
+    for (int lane = 0; lane < 2 * numChannels; ++lane)
         v[lane] = static_cast<double> (x[lane / 2]);
 
-    for (int s = 0; s < 2; ++s)
+    if constexpr (numChannels == 2)
     {
-        for (int lane = 0; lane < lanes; ++lane)
-        {
-            const double in = v[lane];
-            const double y = b0[s][lane] * in + s1[s][lane];
-            s1[s][lane] = b1[s][lane] * in - a1[s][lane] * y + s2[s][lane];
-            s2[s][lane] = b2[s][lane] * in - a2[s][lane] * y;
-            v[lane] = y;
-        }
+        runAllLanes (v);
+    }
+    else
+    {
+        runSection (0, 2, v);
+        runSection (1, 2, v);
     }
 
     for (int c = 0; c < numChannels; ++c)
@@ -118,7 +139,7 @@ void SnareEngine::reset() noexcept
     // What the matcher has learnt stays, and so does the applied make-up.
     matcher.reset();
     std::fill (makeupDelay.begin(), makeupDelay.end(), appliedMakeupDb);
-    appliedMakeupGain = static_cast<float> (std::pow (10.0, appliedMakeupDb / 20.0));
+    appliedMakeupGain = makeupGainForDb (appliedMakeupDb);
 }
 
 void SnareEngine::setKnobNow (float value) noexcept
@@ -274,7 +295,6 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
         else if (g >= 1.0f)
             detector = highPeak;
 
-        const float lowDb = plim::levelToDb (lowPeak);
 
         // Gain computer: below the knee's lower edge nothing needs the logarithm.
         float gainReductionDb = 0.0f;
@@ -307,7 +327,7 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
         in.mean = sumX / static_cast<float> (numChannels);
         in.meanLow = sumU / static_cast<float> (numChannels);
         in.meanHigh = sumV / static_cast<float> (numChannels);
-        in.lowDb = lowDb;
+        in.lowPeak = lowPeak;
         in.highPeak = highPeak;
         in.low = u;
         in.high = v;
@@ -317,7 +337,7 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
         if (makeup != appliedMakeupDb)
         {
             appliedMakeupDb = makeup;
-            appliedMakeupGain = static_cast<float> (std::pow (10.0, makeup / 20.0));
+            appliedMakeupGain = makeupGainForDb (makeup);
         }
 
         for (int c = 0; c < numChannels; ++c)

@@ -65,6 +65,8 @@ private:
 
         template <int numChannels>
         void process (const float* x, float* low, float* high) noexcept;
+        void runAllLanes (double* v) noexcept;
+        inline void runSection (int section, int lanes, double* v) noexcept;
     };
 
     int channelsToProcess (const float* const* channels, int numChannels, int numSamples) const noexcept;

@@ -30,7 +30,7 @@ public:
         in.mean = x;
         in.meanLow = u;
         in.meanHigh = v;
-        in.lowDb = plim::levelToDb (std::abs (u));
+        in.lowPeak = std::abs (u);
         in.highPeak = std::abs (v);
         in.low = &u;
         in.high = &v;
@@ -128,8 +128,7 @@ TEST (Matcher, ClampsEachProbeToMinus12AndPlus36)
         LoudnessMatcher::Input in;
         in.mean = 0.001f * x;
         in.meanLow = in.meanHigh = x;
-        in.lowDb = 0.0f;
-        in.highPeak = 1.0f;
+        in.lowPeak = in.highPeak = 1.0f;
         in.low = in.high = &x;
         in.numChannels = 1;
         loud.matchStep (in, 100.0f, 0.0);
@@ -175,7 +174,7 @@ TEST (Matcher, LearntMakeupSurvivesARePrepareAtAnyRate)
     {
         engine.prepare (sampleRate, 2);
         EXPECT_EQ (engine.appliedMakeupDb, learnt) << sampleRate;
-        EXPECT_EQ (engine.getAppliedMakeupGain(), static_cast<float> (std::pow (10.0, learnt / 20.0))) << sampleRate;
+        EXPECT_FLOAT_EQ (engine.getAppliedMakeupGain(), static_cast<float> (std::pow (10.0, learnt / 20.0))) << sampleRate;
         EXPECT_EQ (engine.getMatcher().getInputPower(), inputPower) << sampleRate;
     }
 
