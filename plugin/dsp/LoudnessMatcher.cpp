@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace
 {
 constexpr double powerRatioToDb = 4.342944819032518; // 10 / ln 10

@@ -42,6 +42,8 @@ void expectIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer
 
 TEST (BlockSizes, OutputIsBitIdenticalWhateverTheHostSends)
 {
+    if (rt::underThreadSanitizer)
+        GTEST_SKIP() << "single-threaded";
     const auto input = rt::demo (6.0);
     for (const float knob : { 30.0f, 80.0f, 100.0f })
     {
@@ -54,6 +56,8 @@ TEST (BlockSizes, OutputIsBitIdenticalWhateverTheHostSends)
 
 TEST (BlockSizes, BypassIsBitIdenticalWhateverTheHostSends)
 {
+    if (rt::underThreadSanitizer)
+        GTEST_SKIP() << "single-threaded";
     const auto input = rt::demo (2.0);
     const auto reference = render (input, 70.0f, fixed (512), true);
     for (const auto& pattern : patterns)

@@ -51,12 +51,16 @@ void expectPinned (const char* signal, const juce::AudioBuffer<float>& input, do
 
 TEST (LoudnessMatch, DemoKeepsItsLoudness)
 {
+    if (rt::underThreadSanitizer)
+        GTEST_SKIP() << "single-threaded";
     // The design aims at 1 LU; the demo's hard, dense hits miss it above knob 80.
     expectPinned ("demo", rt::demo (20.0), 48000.0, { { 0, 0.00 }, { 30, -0.49 }, { 60, -0.70 }, { 80, -1.03 }, { 100, -1.53 } });
 }
 
 TEST (LoudnessMatch, RecordedSnareKeepsItsLoudness)
 {
+    if (rt::underThreadSanitizer)
+        GTEST_SKIP() << "single-threaded";
     double sampleRate = 0.0;
     const auto loop = rt::snareLoop (30.0, sampleRate);
     expectPinned ("recorded snare", loop, sampleRate, { { 0, -0.02 }, { 30, -0.36 }, { 60, -0.68 }, { 80, -0.54 }, { 100, -0.58 } });

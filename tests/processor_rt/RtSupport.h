@@ -6,6 +6,14 @@
 
 namespace rt
 {
+// The suite runs under ThreadSanitizer for its threaded cases; the long
+// single-threaded ones gain nothing there and skip.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool underThreadSanitizer = true;
+#else
+constexpr bool underThreadSanitizer = false;
+#endif
+
 void setKnob (PlimProcessor& processor, float value);
 
 // The renderer's built-in demo: 48 kHz stereo.
