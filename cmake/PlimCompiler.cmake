@@ -6,12 +6,17 @@ if(PLIM_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER "${PLIM_CCACHE}")
 endif()
 
+# The build type of the sanitizer builds: their flags come from PLIM_SANITIZE below.
+set(CMAKE_C_FLAGS_SANITIZE "-DNDEBUG" CACHE STRING "C flags of the Sanitize build type")
+set(CMAKE_CXX_FLAGS_SANITIZE "-DNDEBUG" CACHE STRING "C++ flags of the Sanitize build type")
+
 if(PLIM_SANITIZE)
-    add_compile_options(-fsanitize=${PLIM_SANITIZE} -fno-omit-frame-pointer -g)
+    # Light optimisation and line tables only: sanitizer builds of the framework
+    # are large, and stack traces need no more. UBSan findings stay recoverable so
+    # the suppressions for the framework's own code apply; UBSAN_OPTIONS halts on
+    # everything else.
+    add_compile_options(-fsanitize=${PLIM_SANITIZE} -fno-omit-frame-pointer -O1 -g1)
     add_link_options(-fsanitize=${PLIM_SANITIZE})
-    if(PLIM_SANITIZE MATCHES "undefined")
-        add_compile_options(-fno-sanitize-recover=undefined)
-    endif()
 endif()
 
 # Applied to our targets only: JUCE's own sources are compiled with its defaults.
