@@ -68,6 +68,7 @@ private:
     void refreshGateBound() noexcept;
     void computeProbeOutputs (const Input& in, float lowDb) noexcept;
     void kWeightAndAverage (bool open, double m, double o) noexcept;
+    double ratioToDb (int probe, double ratio) const noexcept;
 
     plim::BiquadCoefficients shelf, rlb;
     double sampleRate = 44100.0;
@@ -81,6 +82,12 @@ private:
     float gateBoundDb = 0.0f, gateBoundLevel = 0.0f;
     float lowBandUnderKneeLevel = 1.0f;
     int gateLength = 1;
+    // A power ratio per probe whose dB value is known exactly; a pure cache.
+    struct RatioAnchor
+    {
+        double inverse = 0.0, db = 0.0;
+    };
+    mutable std::array<RatioAnchor, numProbes> ratioAnchors {};
     float segmentKnob = -1.0f, segmentFraction = 0.0f; // the knob's probe segment, kept while the knob stays
     int segmentIndex = 0;
     int gateRemaining = 0;
