@@ -23,14 +23,16 @@ function(plim_add_test_suite suite)
         target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp")
         target_link_libraries(${target} PRIVATE plim_shared GTest::gtest GTest::gmock)
     endif()
-    set(labels ${ARG_KIND})
+    # One label per suite: the discovered tests' properties cannot carry a list.
+    set(label ${ARG_KIND})
     if(ARG_THREADED)
-        list(APPEND labels threaded)
+        set(label threaded)
         add_dependencies(plim_threaded_tests ${target})
     endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
         WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-        PROPERTIES LABELS "${labels}" TIMEOUT 600)
+        PROPERTIES LABELS ${label} TIMEOUT 600)
     add_dependencies(plim_all_tests ${target})
 endfunction()
