@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__SSE__)
+ #include <xmmintrin.h>
+#endif
+
 namespace
 {
 constexpr double rate = 48000.0;
@@ -26,6 +30,11 @@ void runEngine (benchmark::State& state)
     const float knob = static_cast<float> (state.range (0));
     const auto& source = demo();
     const int length = source.numSamples();
+
+#if defined(__SSE__)
+    // As the processor does around every block: flush denormals to zero.
+    _mm_setcsr (_mm_getcsr() | 0x8040);
+#endif
 
     Engine engine;
     engine.prepare (rate, 2);

@@ -24,8 +24,8 @@ namespace
 juce::AudioBuffer<float> readFixture (const char* name, double& sampleRate)
 {
     const juce::File file = juce::File (PLIM_SOURCE_DIR).getChildFile ("tests/fixtures/snare").getChildFile (name);
-    juce::FlacAudioFormat flac;
-    std::unique_ptr<juce::AudioFormatReader> reader (flac.createReaderFor (file.createInputStream().release(), true));
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
     if (reader == nullptr)
         return {};
     sampleRate = reader->sampleRate;
@@ -37,8 +37,8 @@ juce::AudioBuffer<float> readFixture (const char* name, double& sampleRate)
 
 juce::AudioBuffer<float> snareLoop (double seconds, double& sampleRate)
 {
-    const auto shot = readFixture ("snare-opaque-normal-mic-normal_shot2.flac", sampleRate);
-    const auto rim = readFixture ("snare-opaque-normal-mic-rimshot2.flac", sampleRate);
+    const auto shot = readFixture ("snare-opaque-normal-mic-normal_shot2.wav", sampleRate);
+    const auto rim = readFixture ("snare-opaque-normal-mic-rimshot2.wav", sampleRate);
     if (shot.getNumSamples() == 0 || rim.getNumSamples() == 0)
         return {};
 
