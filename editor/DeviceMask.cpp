@@ -84,3 +84,47 @@ const juce::Image& DeviceMask::resampled (const juce::Image& mask, int version, 
 
     return image;
 }
+
+const juce::Image& DeviceMask::applied (const juce::Image& picture, const juce::Image& mask, int version,
+                                        juce::Rectangle<int> deviceArea)
+{
+    const auto& alpha = resampled (mask, version, deviceArea);
+
+    if (maskedVersion == version && maskedSource == picture && masked.isValid()
+        && masked.getBounds() == picture.getBounds())
+        return masked;
+
+    maskedVersion = version;
+    maskedSource = picture;
+
+    if (! alpha.isValid() || picture.getFormat() != juce::Image::ARGB || picture.getBounds() != alpha.getBounds())
+    {
+        masked = {};
+        return masked;
+    }
+
+    if (! masked.isValid() || masked.getBounds() != picture.getBounds())
+        masked = juce::Image (juce::Image::ARGB, picture.getWidth(), picture.getHeight(), false, juce::SoftwareImageType());
+
+    const juce::Image::BitmapData in (picture, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData m (alpha, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData out (masked, juce::Image::BitmapData::writeOnly);
+
+    // Premultiplied pixels: every channel scales with the mask.
+    for (int y = 0; y < picture.getHeight(); ++y)
+    {
+        const auto* src = in.getLinePointer (y);
+        const auto* weights = m.getLinePointer (y);
+        auto* dst = out.getLinePointer (y);
+
+        for (int x = 0; x < picture.getWidth(); ++x)
+        {
+            const unsigned w = weights[x * m.pixelStride];
+
+            for (int c = 0; c < 4; ++c)
+                dst[x * out.pixelStride + c] = (juce::uint8) ((src[x * in.pixelStride + c] * w + 127u) / 255u);
+        }
+    }
+
+    return masked;
+}

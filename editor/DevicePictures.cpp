@@ -1,20 +1,95 @@
 #include "editor/DevicePictures.h"
 
-const juce::Image& DevicePictures::fit (const zr::ArtLayer* layer, const juce::Image& source, int w, int h)
+namespace
 {
-    if (source.getWidth() == w && source.getHeight() == h)
-        return source;
+    constexpr int tile = 32;
 
+    bool hasInk (const juce::Image::BitmapData& data, juce::Rectangle<int> area)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            const auto* line = data.getLinePointer (y);
+
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (line[x * data.pixelStride + (data.pixelFormat == juce::Image::ARGB ? 3 : 0)] != 0)
+                    return true;
+        }
+
+        return false;
+    }
+
+    /** Runs of inked tiles, strip by strip; strips with the same runs merge downwards. */
+    std::vector<juce::Rectangle<int>> findInk (const juce::Image& image)
+    {
+        const auto whole = image.getBounds();
+
+        if (! image.hasAlphaChannel() || image.getFormat() == juce::Image::SingleChannel)
+            return { whole };
+
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        std::vector<juce::Rectangle<int>> areas;
+        std::vector<juce::Rectangle<int>> previous;
+
+        for (int y = 0; y < whole.getHeight(); y += tile)
+        {
+            const int h = juce::jmin (tile, whole.getHeight() - y);
+            std::vector<juce::Rectangle<int>> runs;
+
+            for (int x = 0; x < whole.getWidth(); x += tile)
+            {
+                const juce::Rectangle<int> cell (x, y, juce::jmin (tile, whole.getWidth() - x), h);
+
+                if (! hasInk (data, cell))
+                    continue;
+
+                if (! runs.empty() && runs.back().getRight() == x)
+                    runs.back().setRight (cell.getRight());
+                else
+                    runs.push_back (cell);
+            }
+
+            const bool sameColumns = runs.size() == previous.size()
+                && std::equal (runs.begin(), runs.end(), previous.begin(), [] (auto a, auto b)
+                                { return a.getX() == b.getX() && a.getRight() == b.getRight(); });
+
+            if (sameColumns && ! runs.empty())
+            {
+                for (size_t i = 0; i < runs.size(); ++i)
+                    areas[areas.size() - runs.size() + i].setBottom (y + h);
+            }
+            else
+            {
+                areas.insert (areas.end(), runs.begin(), runs.end());
+            }
+
+            previous = runs;
+        }
+
+        return areas;
+    }
+}
+
+const DevicePictures::Fitted& DevicePictures::fit (const zr::ArtLayer* layer, const juce::Image& source, int w, int h)
+{
     auto entry = std::find_if (entries.begin(), entries.end(), [layer] (const Entry& e) { return e.layer == layer; });
 
     if (entry == entries.end())
         entry = entries.insert (entries.end(), Entry { layer, {}, {} });
 
-    if (entry->source != source || entry->image.getWidth() != w || entry->image.getHeight() != h)
+    auto& fitted = entry->fitted;
+
+    if (entry->source != source || fitted.image.getWidth() != w || fitted.image.getHeight() != h)
     {
         entry->source = source;
-        entry->image = source.rescaled (w, h, juce::Graphics::highResamplingQuality);
+        fitted.image = source.getWidth() == w && source.getHeight() == h
+                         ? source
+                         : source.rescaled (w, h, juce::Graphics::highResamplingQuality);
+        fitted.inkedAreas = findInk (fitted.image);
+        fitted.inkedPieces.clear();
+
+        for (const auto& area : fitted.inkedAreas)
+            fitted.inkedPieces.push_back (fitted.image.getClippedImage (area));
     }
 
-    return entry->image;
+    return fitted;
 }

@@ -6,19 +6,29 @@
 
 /** Face pictures resampled once to the exact device size they are drawn at, so that
     painting copies whole pixels instead of resampling every layer on every repaint.
-    An entry is rebuilt when its layer's chosen picture or its device size changes. */
+    Each picture also knows where it has ink, so the wide transparent parts of a layer
+    (between the ropes, around the drummer) cost nothing to draw. An entry is rebuilt
+    when its layer's chosen picture or its device size changes. */
 class DevicePictures
 {
 public:
-    /** The source picture at w x h device pixels (the source itself when it fits). */
-    const juce::Image& fit (const zr::ArtLayer* layer, const juce::Image& source, int w, int h);
+    struct Fitted
+    {
+        juce::Image image;
+        /** Areas of the image that hold every pixel with any alpha, and those areas cut out. */
+        std::vector<juce::Rectangle<int>> inkedAreas;
+        std::vector<juce::Image> inkedPieces;
+    };
+
+    /** The source picture at w x h device pixels. */
+    const Fitted& fit (const zr::ArtLayer* layer, const juce::Image& source, int w, int h);
 
 private:
     struct Entry
     {
         const zr::ArtLayer* layer = nullptr;
         juce::Image source;
-        juce::Image image;
+        Fitted fitted;
     };
 
     std::vector<Entry> entries;

@@ -160,6 +160,14 @@ juce::Rectangle<int> PlimEditor::deviceRect (juce::Rectangle<float> design, floa
              juce::roundToInt (e.getBottom() * physicalScale) - y0 };
 }
 
+void PlimEditor::placeOnDevicePixels (juce::Graphics& g, const juce::Image& image, int x, int y, float physicalScale)
+{
+    // The small nudge keeps float error from pushing a position below a whole pixel, so
+    // the renderer copies pixels instead of resampling.
+    g.drawImageTransformed (image, juce::AffineTransform::translation ((float) x + 0.01f, (float) y + 0.01f)
+                                       .scaled (1.0f / physicalScale));
+}
+
 bool PlimEditor::drawOnDevicePixels (juce::Graphics& g, const zr::ArtLayer& layer, juce::Rectangle<float> r,
                                      const juce::AffineTransform& t, float scale) const
 {
@@ -182,21 +190,19 @@ bool PlimEditor::drawOnDevicePixels (juce::Graphics& g, const zr::ArtLayer& laye
     if (! source.isValid())
         return false;
 
-    const auto& picture = devicePictures.fit (&layer, source, device.getWidth(), device.getHeight());
+    const auto& fitted = devicePictures.fit (&layer, source, device.getWidth(), device.getHeight());
+    const auto& picture = fitted.image;
 
-    // The small nudge keeps float error from pushing a position below a whole pixel, so
-    // the renderer copies pixels instead of resampling.
-    const auto place = [&g, k] (const juce::Image& image, int x, int y)
-    {
-        g.drawImageTransformed (image, juce::AffineTransform::translation ((float) x + 0.01f, (float) y + 0.01f)
-                                           .scaled (1.0f / k));
-    };
+    const auto place = [&g, k] (const juce::Image& image, int x, int y) { placeOnDevicePixels (g, image, x, y, k); };
 
     const float shear = t.mat01;
 
     if (shear == 0.0f)
     {
-        place (picture, device.getX(), device.getY());
+        for (size_t i = 0; i < fitted.inkedAreas.size(); ++i)
+            place (fitted.inkedPieces[i], device.getX() + fitted.inkedAreas[i].getX(),
+                   device.getY() + fitted.inkedAreas[i].getY());
+
         return true;
     }
 
@@ -218,8 +224,15 @@ bool PlimEditor::drawOnDevicePixels (juce::Graphics& g, const zr::ArtLayer& laye
         while (end < device.getHeight() && shiftAt (end) == shift)
             ++end;
 
-        place (picture.getClippedImage ({ 0, row, picture.getWidth(), end - row }), device.getX() + shift,
-               device.getY() + row);
+        // Only the columns that hold ink in these rows.
+        juce::Rectangle<int> band;
+
+        for (const auto& inked : fitted.inkedAreas)
+            band = band.getUnion (inked.getIntersection ({ 0, row, picture.getWidth(), end - row }));
+
+        if (! band.isEmpty())
+            place (picture.getClippedImage (band), device.getX() + shift + band.getX(), device.getY() + band.getY());
+
         row = end;
     }
 

@@ -169,8 +169,10 @@ private:
         device pixels copied from a picture of the exact size. False when it does not apply. */
     bool drawOnDevicePixels (juce::Graphics&, const zr::ArtLayer&, juce::Rectangle<float> r,
                              const juce::AffineTransform& t, float scale) const;
+    /** Draws an image with its top-left corner on device pixel (x, y), unscaled. */
+    static void placeOnDevicePixels (juce::Graphics&, const juce::Image&, int x, int y, float physicalScale);
     /** drawLayerMasked for an untransformed layer, with the mask resampled to device pixels
-        once per change rather than on every paint. */
+        and applied to the picture once per change rather than on every paint. */
     void drawLayerThroughMask (juce::Graphics&, const juce::String& stem, juce::Rectangle<float> r,
                                const juce::Image& mask, int maskVersion, DeviceMask& cache,
                                const juce::AffineTransform& t) const;

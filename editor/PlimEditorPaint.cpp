@@ -80,33 +80,33 @@ void PlimEditor::drawLayerThroughMask (juce::Graphics& g, const juce::String& st
                                        const juce::Image& mask, int maskVersion, DeviceMask& cache,
                                        const juce::AffineTransform& t) const
 {
+    const auto* layer = art.findLayer (stem);
     const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    if (! t.isIdentity() || ! (k > 0.0f))
+    if (layer == nullptr || ! t.isIdentity() || ! (k > 0.0f))
     {
         drawLayerMasked (g, stem, r, mask, t);
         return;
     }
 
     const auto device = deviceRect (r, k);
+    const auto& source = layer->imageFor (art.pixelScale (g));
 
-    if (device.isEmpty())
+    if (device.isEmpty() || ! source.isValid())
         return;
 
-    const auto& clip = cache.resampled (mask, maskVersion, device);
+    const auto& picture = devicePictures.fit (layer, source, device.getWidth(), device.getHeight()).image;
+    const auto& masked = cache.applied (picture, mask, maskVersion, device);
 
-    if (! clip.isValid())
+    if (! masked.isValid())
+    {
+        drawLayerMasked (g, stem, r, mask, t);
         return;
+    }
 
     const juce::Graphics::ScopedSaveState saved (g);
-
-    // Lands on whole device pixels (the nudge keeps float error on the right side), so
-    // the clip is a straight copy of the mask.
-    const auto maskToEditor = juce::AffineTransform::scale (1.0f / k)
-                                  .translated (((float) device.getX() + 0.01f) / k, ((float) device.getY() + 0.01f) / k);
-
-    if (g.reduceClipRegion (clip, maskToEditor))
-        drawLayer (g, stem, r, t, 1.0f);
+    g.setOpacity (1.0f);
+    placeOnDevicePixels (g, masked, device.getX(), device.getY(), k);
 }
 
 void PlimEditor::paintOrnament (juce::Graphics& g) const

@@ -59,6 +59,41 @@ TEST_F (FaceTest, DevicePixelDrawingMatchesTheGeneralPath)
     }
 }
 
+// The crowd is painted from a copy that has its dissolve mask applied already; it must
+// look like the layer drawn through the mask as a clip.
+TEST_F (FaceTest, PremaskedDrawingMatchesTheClippedLayer)
+{
+    const juce::Rectangle<float> crowd (0.0f, 20.0f, 560.0f, 93.0f);
+    juce::Image mask (juce::Image::SingleChannel, face->crowdNoise().getWidth(), face->crowdNoise().getHeight(), true);
+    int version = 0;
+
+    for (const float t : { 0.3f, 0.7f })
+    {
+        PlimEditor::dissolve (face->crowdNoise(), mask, t);
+        ++version;
+
+        for (const float physicalScale : { 1.0f, 2.0f })
+        {
+            editor->setSize (840, 630);
+            const auto size = [physicalScale] (int n) { return juce::roundToInt ((float) n * physicalScale); };
+            juce::Image fast (juce::Image::ARGB, size (840), size (630), true);
+            juce::Image clipped (juce::Image::ARGB, size (840), size (630), true);
+            {
+                juce::Graphics g (fast);
+                g.addTransform (juce::AffineTransform::scale (physicalScale));
+                face->drawThroughCrowdMask (g, "crowd", crowd, mask, version);
+            }
+            {
+                juce::Graphics g (clipped);
+                g.addTransform (juce::AffineTransform::scale (physicalScale));
+                editor->drawLayerMasked (g, "crowd", crowd, mask, {});
+            }
+
+            EXPECT_LT (meanDifference (fast, clipped), 1.0) << t << " at " << physicalScale;
+        }
+    }
+}
+
 TEST_F (FaceTest, DrawLayerSkipsWhatItCannotDraw)
 {
     juce::Image image (juce::Image::ARGB, 560, 420, true);

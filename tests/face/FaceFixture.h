@@ -53,6 +53,12 @@ struct PlimEditorTestAccess
     PlimEditor::Timed& frameTimer() { return editor.frameTimer; }
     const FaceLayout& layout() { return editor.layout; }
     float bellAngle() { return editor.bellAngle(); }
+    const juce::Image& crowdNoise() { return editor.crowdNoise; }
+    void drawThroughCrowdMask (juce::Graphics& g, const juce::String& stem, juce::Rectangle<float> r,
+                               const juce::Image& mask, int version)
+    {
+        editor.drawLayerThroughMask (g, stem, r, mask, version, editor.crowdClip, {});
+    }
 
     PlimEditor& editor;
 };
