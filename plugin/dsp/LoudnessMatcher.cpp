@@ -113,52 +113,98 @@ float LoudnessMatcher::gateLowBand (float lowPeak) noexcept
 
 double LoudnessMatcher::matchStep (const Input& in, float knob, double appliedMakeupDb) noexcept
 {
-    // The gate follows the 150 Hz band: open while it comes within 15 dB of its
-    // slowly falling peak, and for a second after.
-    const float lowDb = gateLowBand (in.lowPeak);
-    const bool open = gateRemaining > 0;
-    if (open)
-        --gateRemaining;
-
-    // A fresh instance averages over a short time that grows to 8 s.
-    double m = slowCoeff;
-    double o = fastCoeff;
-    if (warmupSeconds < 8.0)
+    Chunk chunk;
+    chunk.length = 1;
+    chunk.numChannels = std::clamp (in.numChannels, 1, 2);
+    chunk.mean[0] = in.mean;
+    chunk.meanLow[0] = in.meanLow;
+    chunk.meanHigh[0] = in.meanHigh;
+    chunk.lowPeak[0] = in.lowPeak;
+    chunk.highPeak[0] = in.highPeak;
+    for (int ch = 0; ch < chunk.numChannels; ++ch)
     {
-        m = 1.0 / (warmupSeconds * sampleRate);
-        o = 1.0 / (warmupSeconds * 0.3125 * sampleRate);
+        chunk.low[static_cast<size_t> (ch)][0] = in.low[ch];
+        chunk.high[static_cast<size_t> (ch)][0] = in.high[ch];
     }
-
-    computeProbeOutputs (in, lowDb);
-    kWeightAndAverage (open, m, o);
-
-    if (open && warmupSeconds < 8.0)
-        warmupSeconds = std::min (warmupSeconds + 0.5 / sampleRate, 8.0);
-
-    // A knob exactly on a probe position belongs to the segment below it.
-    if (knob != segmentKnob)
-    {
-        int i = 0;
-        while (i < numProbes - 2 && knob > probePositions[static_cast<size_t> (i + 1)])
-            ++i;
-        const float lower = probePositions[static_cast<size_t> (i)];
-        segmentKnob = knob;
-        segmentIndex = i;
-        segmentFraction = (knob - lower) / (probePositions[static_cast<size_t> (i + 1)] - lower);
-    }
-    const double u = makeupForProbe (segmentIndex, appliedMakeupDb);
-    const double v = makeupForProbe (segmentIndex + 1, appliedMakeupDb);
-    return u + (v - u) * segmentFraction;
+    chunk.knob[0] = knob;
+    chunk.applied[0] = appliedMakeupDb;
+    matchChunk (chunk);
+    return chunk.target[0];
 }
 
-PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (const Input& in, float lowDb) noexcept
+void LoudnessMatcher::matchChunk (Chunk& chunk) noexcept
+{
+    const auto length = static_cast<size_t> (std::clamp (chunk.length, 0, maxChunk));
+
+    for (size_t s = 0; s < length; ++s)
+    {
+        // The gate follows the 150 Hz band: open while it comes within 15 dB of its
+        // slowly falling peak, and for a second after.
+        chunkLowDb[s] = gateLowBand (chunk.lowPeak[s]);
+        const bool open = gateRemaining > 0;
+        if (open)
+            --gateRemaining;
+        chunkOpen[s] = open;
+
+        // A fresh instance averages over a short time that grows to 8 s,
+        // advancing half a second per second of open gate.
+        chunkM[s] = slowCoeff;
+        chunkO[s] = fastCoeff;
+        if (warmupSeconds < 8.0)
+        {
+            chunkM[s] = 1.0 / (warmupSeconds * sampleRate);
+            chunkO[s] = 1.0 / (warmupSeconds * 0.3125 * sampleRate);
+            if (open)
+                warmupSeconds = std::min (warmupSeconds + 0.5 / sampleRate, 8.0);
+        }
+    }
+
+    for (size_t s = 0; s < length; ++s)
+        computeProbeOutputs (chunk, static_cast<int> (s), chunkLowDb[s], chunkLanes[s].data());
+
+    for (size_t s = 0; s < length; ++s)
+    {
+        kWeightAndAverage (chunkLanes[s].data(), chunkOpen[s], chunkM[s], chunkO[s]);
+        findSegment (chunk.knob[s]);
+        chunkSegment[s] = segmentIndex;
+        chunkFraction[s] = segmentFraction;
+        chunkInputPower[s] = power2[inputLane];
+        chunkLowerPower[s] = power2[static_cast<size_t> (segmentIndex)];
+        chunkUpperPower[s] = power2[static_cast<size_t> (segmentIndex + 1)];
+    }
+
+    // Interpolation by the ramped knob between the two probes around it.
+    for (size_t s = 0; s < length; ++s)
+    {
+        const double u = makeupFromPowers (chunkSegment[s], chunkInputPower[s], chunkLowerPower[s], chunk.applied[s]);
+        const double v = makeupFromPowers (chunkSegment[s] + 1, chunkInputPower[s], chunkUpperPower[s], chunk.applied[s]);
+        chunk.target[s] = u + (v - u) * chunkFraction[s];
+    }
+}
+
+void LoudnessMatcher::findSegment (float knob) noexcept
+{
+    // A knob exactly on a probe position belongs to the segment below it.
+    if (knob == segmentKnob)
+        return;
+    int i = 0;
+    while (i < numProbes - 2 && knob > probePositions[static_cast<size_t> (i + 1)])
+        ++i;
+    const float lower = probePositions[static_cast<size_t> (i)];
+    segmentKnob = knob;
+    segmentIndex = i;
+    segmentFraction = (knob - lower) / (probePositions[static_cast<size_t> (i + 1)] - lower);
+}
+
+PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (const Chunk& chunk, int sample, float lowDb, float* output) noexcept
 {
     // Each probe's detector level. Only the knee decision needs it, so a level
     // surely under a probe's knee skips the logarithm and stands in as the floor.
     // Blended probes take the largest blend of the band magnitudes over the channels.
-    const int lastChannel = in.numChannels - 1;
-    const float u0 = std::abs (in.low[0]), v0 = std::abs (in.high[0]);
-    const float u1 = std::abs (in.low[lastChannel]), v1 = std::abs (in.high[lastChannel]);
+    const auto s = static_cast<size_t> (sample);
+    const auto lastChannel = static_cast<size_t> (chunk.numChannels - 1);
+    const float u0 = std::abs (chunk.low[0][s]), v0 = std::abs (chunk.high[0][s]);
+    const float u1 = std::abs (chunk.low[lastChannel][s]), v1 = std::abs (chunk.high[lastChannel][s]);
     for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
     {
         const float t = blend[p];
@@ -170,7 +216,8 @@ PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (const Input& in, floa
         const float w = blendedMagnitude[i];
         blendedMagnitude[i] = w < underKneeLevel[i] ? floorDb : plim::levelToDb (w);
     }
-    const float highDb = in.highPeak < highBandUnderKneeLevel ? floorDb : plim::levelToDb (in.highPeak);
+    const float highPeak = chunk.highPeak[s];
+    const float highDb = highPeak < highBandUnderKneeLevel ? floorDb : plim::levelToDb (highPeak);
 
     // Knee and hold-and-fall across all lanes; every branch is a select. The
     // input lane's threshold is out of reach, so it never holds a reduction.
@@ -190,7 +237,7 @@ PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (const Input& in, floa
 
     // The probes have no look-ahead: the gain acts on the same sample. The
     // vector exponential gives exactly 1 for a probe that holds no reduction.
-    const float a = in.mean;
+    const float a = chunk.mean[s];
     for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
     {
         gain[p] = plim::laneExp (-heldGrDb[p] * plim::gainReductionToExponent);
@@ -199,7 +246,7 @@ PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (const Input& in, floa
 
     // The clip stage on every lane at once, kept only where a probe has it and
     // is driven past the knee; elsewhere the lane's output is left as it is.
-    const float meanLow = in.meanLow, meanHigh = in.meanHigh;
+    const float meanLow = chunk.meanLow[s], meanHigh = chunk.meanHigh[s];
     for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
     {
         const float side = sideLowWeight[p] * meanLow + sideHighWeight[p] * meanHigh;
@@ -213,7 +260,7 @@ PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (const Input& in, floa
     }
 }
 
-PLIM_LANE_LOOPS void LoudnessMatcher::kWeightAndAverage (bool open, double m, double o) noexcept
+PLIM_LANE_LOOPS void LoudnessMatcher::kWeightAndAverage (const float* output, bool open, double m, double o) noexcept
 {
     const plim::BiquadCoefficients s = shelf;
     const plim::BiquadCoefficients h = rlb;
@@ -240,8 +287,11 @@ double LoudnessMatcher::makeupForProbe (int probe, double appliedMakeupDb) const
 {
     if (probe < 0 || probe >= numProbes)
         return appliedMakeupDb;
-    const double input = power2[inputLane];
-    const double measured = power2[static_cast<size_t> (probe)];
+    return makeupFromPowers (probe, power2[inputLane], power2[static_cast<size_t> (probe)], appliedMakeupDb);
+}
+
+double LoudnessMatcher::makeupFromPowers (int probe, double input, double measured, double appliedMakeupDb) const noexcept
+{
     if (input <= 1.0e-10 || measured <= 1.0e-16)
         return appliedMakeupDb;
     return std::clamp (ratioToDb (probe, input / measured), minMakeupDb, maxMakeupDb);

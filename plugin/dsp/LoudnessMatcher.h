@@ -35,6 +35,20 @@ public:
         int numChannels = 0;
     };
 
+    // Up to maxChunk consecutive samples, matched in one go: each stage runs
+    // over the whole chunk before the next, so the processor overlaps samples.
+    static constexpr int maxChunk = 32;
+    struct Chunk
+    {
+        int length = 0;
+        int numChannels = 1;
+        std::array<float, maxChunk> mean {}, meanLow {}, meanHigh {}, lowPeak {}, highPeak {};
+        std::array<std::array<float, maxChunk>, 2> low {}, high {}; // per channel
+        std::array<float, maxChunk> knob {};      // the ramped knob at each sample
+        std::array<double, maxChunk> applied {};  // the make-up applied when each sample is reached
+        std::array<double, maxChunk> target {};   // result: the make-up target of each sample
+    };
+
     LoudnessMatcher() noexcept;
 
     // New rate: coefficients, probe settings and gate; the measured powers survive.
@@ -46,6 +60,8 @@ public:
     // One sample; returns the make-up target in dB for the knob value. The
     // applied make-up is what a probe that has measured nothing returns.
     double matchStep (const Input& in, float knob, double appliedMakeupDb) noexcept;
+    // The same for every sample of a chunk, in order.
+    void matchChunk (Chunk& chunk) noexcept;
 
     double makeupForProbe (int probe, double appliedMakeupDb) const noexcept;
 
@@ -66,8 +82,10 @@ private:
 
     float gateLowBand (float lowPeak) noexcept;
     void refreshGateBound() noexcept;
-    void computeProbeOutputs (const Input& in, float lowDb) noexcept;
-    void kWeightAndAverage (bool open, double m, double o) noexcept;
+    void computeProbeOutputs (const Chunk& chunk, int sample, float lowDb, float* lanes) noexcept;
+    void kWeightAndAverage (const float* lanes, bool open, double m, double o) noexcept;
+    double makeupFromPowers (int probe, double input, double measured, double appliedMakeupDb) const noexcept;
+    void findSegment (float knob) noexcept;
     double ratioToDb (int probe, double ratio) const noexcept;
 
     plim::BiquadCoefficients shelf, rlb;
@@ -115,7 +133,13 @@ private:
     alignas (64) std::array<float, numLanes> blendedMagnitude {}; // then, for blended probes, its level in dB
     alignas (64) std::array<float, numLanes> heldGrDb {};
     alignas (64) std::array<float, numLanes> gain {};
-    alignas (64) std::array<float, numLanes> output {};
+    // Per-chunk working values.
+    alignas (64) std::array<std::array<float, numLanes>, maxChunk> chunkLanes {};
+    std::array<float, maxChunk> chunkLowDb {};
+    std::array<double, maxChunk> chunkM {}, chunkO {}, chunkInputPower {}, chunkLowerPower {}, chunkUpperPower {};
+    std::array<int, maxChunk> chunkSegment {};
+    std::array<float, maxChunk> chunkFraction {};
+    std::array<bool, maxChunk> chunkOpen {};
     alignas (64) std::array<double, numLanes> shelfState1 {}, shelfState2 {};
     alignas (64) std::array<double, numLanes> highPassState1 {}, highPassState2 {};
     alignas (64) std::array<double, numLanes> power1 {}, power2 {};

@@ -255,103 +255,121 @@ template <int numChannels>
 void SnareEngine::processChannels (float* const* channels, int numSamples) noexcept
 {
     const int delay = config.delayLength;
+    // Chunks no longer than the look-ahead: the make-up each sample of a chunk
+    // has applied was targeted by an earlier chunk.
+    const int chunkLength = std::min (LoudnessMatcher::maxChunk, config.lookahead);
+    auto& chunk = matcherChunk;
+    chunk.numChannels = numChannels;
     float blockMax = 0.0f;
     float clipPeak = 1.0f;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        stepKnobRamp();
-        updateDetectorSettings();
+        const int length = std::min (chunkLength, numSamples - start);
+        chunk.length = length;
 
-        // Side-chain: both high-passes on every channel, then the detector level.
-        float x[numChannels], u[numChannels], v[numChannels], side[numChannels];
-        for (int c = 0; c < numChannels; ++c)
+        // Detector: ramped knob, side-chain, gain computer, look-ahead and smoothing.
+        for (int s = 0; s < length; ++s)
         {
-            const float in = channels[c][i];
-            x[c] = std::isfinite (in) ? in : 0.0f;
-        }
-        filters.process<numChannels> (x, u, v);
+            const auto j = static_cast<size_t> (s);
+            stepKnobRamp();
+            updateDetectorSettings();
 
-        const float g = sidechainBlend;
-        float detector = 0.0f, lowPeak = 0.0f, highPeak = 0.0f;
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const float lowMagnitude = std::abs (u[c]);
-            const float highMagnitude = std::abs (v[c]);
-            lowPeak = std::max (lowPeak, lowMagnitude);
-            highPeak = std::max (highPeak, highMagnitude);
-            if (g <= 0.0f)
-                side[c] = u[c];
-            else if (g >= 1.0f)
-                side[c] = v[c];
-            else
+            float x[numChannels], u[numChannels], v[numChannels];
+            for (int c = 0; c < numChannels; ++c)
             {
-                side[c] = (1.0f - g) * u[c] + g * v[c];
-                detector = std::max (detector, (1.0f - g) * lowMagnitude + g * highMagnitude);
+                const float in = channels[c][start + s];
+                x[c] = std::isfinite (in) ? in : 0.0f;
             }
+            filters.process<numChannels> (x, u, v);
+
+            const float g = sidechainBlend;
+            float detector = 0.0f, lowPeak = 0.0f, highPeak = 0.0f;
+            float sumX = 0.0f, sumU = 0.0f, sumV = 0.0f;
+            for (int c = 0; c < numChannels; ++c)
+            {
+                const auto ch = static_cast<size_t> (c);
+                const float lowMagnitude = std::abs (u[c]);
+                const float highMagnitude = std::abs (v[c]);
+                lowPeak = std::max (lowPeak, lowMagnitude);
+                highPeak = std::max (highPeak, highMagnitude);
+                if (g <= 0.0f)
+                    chunkSide[ch][j] = u[c];
+                else if (g >= 1.0f)
+                    chunkSide[ch][j] = v[c];
+                else
+                {
+                    chunkSide[ch][j] = (1.0f - g) * u[c] + g * v[c];
+                    detector = std::max (detector, (1.0f - g) * lowMagnitude + g * highMagnitude);
+                }
+                chunkDry[ch][j] = x[c];
+                chunk.low[ch][j] = u[c];
+                chunk.high[ch][j] = v[c];
+                sumX += x[c];
+                sumU += u[c];
+                sumV += v[c];
+            }
+            if (g <= 0.0f)
+                detector = lowPeak;
+            else if (g >= 1.0f)
+                detector = highPeak;
+
+            // Below the knee's lower edge nothing needs the logarithm.
+            float gainReductionDb = 0.0f;
+            if (detector > kneeStart)
+                gainReductionDb = plim::kneeGainReductionDb (plim::levelToDb (detector) - thresholdDb);
+            const float smoothedDb = nextSmoothedGainReductionDb (gainReductionDb);
+            chunkGain[j] = smoothedDb != 0.0f ? std::exp (-smoothedDb * plim::gainReductionToExponent) : 1.0f;
+            blockMax = std::max (blockMax, smoothedDb);
+
+            chunk.knob[j] = knobCurrent;
+            chunk.mean[j] = sumX / static_cast<float> (numChannels);
+            chunk.meanLow[j] = sumU / static_cast<float> (numChannels);
+            chunk.meanHigh[j] = sumV / static_cast<float> (numChannels);
+            chunk.lowPeak[j] = lowPeak;
+            chunk.highPeak[j] = highPeak;
+            // The make-up applied when this sample is reached: what the previous one read.
+            chunk.applied[j] = s == 0 ? appliedMakeupDb : makeupDelay[static_cast<size_t> ((writeIndex + s) % delay)];
         }
-        if (g <= 0.0f)
-            detector = lowPeak;
-        else if (g >= 1.0f)
-            detector = highPeak;
 
+        matcher.matchChunk (chunk);
 
-        // Gain computer: below the knee's lower edge nothing needs the logarithm.
-        float gainReductionDb = 0.0f;
-        if (detector > kneeStart)
-            gainReductionDb = plim::kneeGainReductionDb (plim::levelToDb (detector) - thresholdDb);
-
-        const float smoothedDb = nextSmoothedGainReductionDb (gainReductionDb);
-        const float gain = smoothedDb != 0.0f ? std::exp (-smoothedDb * plim::gainReductionToExponent) : 1.0f;
-        blockMax = std::max (blockMax, smoothedDb);
-
-        // The clip stage follows the knob as it was L samples ago, in step with the audio.
-        const int w = writeIndex;
-        const int r = w + 1 == delay ? 0 : w + 1;
-        knobDelay[static_cast<size_t> (w)] = knobCurrent;
-        const float delayedKnob = knobDelay[static_cast<size_t> (r)];
-        if (delayedKnob != outputKnob)
+        // Output: the clip stage and the make-up follow the knob and the
+        // targets of L samples ago, in step with the delayed audio.
+        for (int s = 0; s < length; ++s)
         {
-            outputKnob = delayedKnob;
-            clip = plim::ClipSettings::forKnob (delayedKnob);
-        }
+            const auto j = static_cast<size_t> (s);
+            const int w = writeIndex;
+            const int r = w + 1 == delay ? 0 : w + 1;
+            knobDelay[static_cast<size_t> (w)] = chunk.knob[j];
+            const float delayedKnob = knobDelay[static_cast<size_t> (r)];
+            if (delayedKnob != outputKnob)
+            {
+                outputKnob = delayedKnob;
+                clip = plim::ClipSettings::forKnob (delayedKnob);
+            }
 
-        LoudnessMatcher::Input in;
-        float sumX = 0.0f, sumU = 0.0f, sumV = 0.0f;
-        for (int c = 0; c < numChannels; ++c)
-        {
-            sumX += x[c];
-            sumU += u[c];
-            sumV += v[c];
-        }
-        in.mean = sumX / static_cast<float> (numChannels);
-        in.meanLow = sumU / static_cast<float> (numChannels);
-        in.meanHigh = sumV / static_cast<float> (numChannels);
-        in.lowPeak = lowPeak;
-        in.highPeak = highPeak;
-        in.low = u;
-        in.high = v;
-        in.numChannels = numChannels;
-        makeupDelay[static_cast<size_t> (w)] = matcher.matchStep (in, knobCurrent, appliedMakeupDb);
-        const double makeup = makeupDelay[static_cast<size_t> (r)];
-        if (makeup != appliedMakeupDb)
-        {
-            appliedMakeupDb = makeup;
-            appliedMakeupGain = makeupGainForDb (makeup);
-        }
+            makeupDelay[static_cast<size_t> (w)] = chunk.target[j];
+            const double makeup = makeupDelay[static_cast<size_t> (r)];
+            if (makeup != appliedMakeupDb)
+            {
+                appliedMakeupDb = makeup;
+                appliedMakeupGain = makeupGainForDb (makeup);
+            }
 
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const auto base = static_cast<size_t> (c * delay);
-            dryDelay[base + static_cast<size_t> (w)] = x[c];
-            sidechainDelay[base + static_cast<size_t> (w)] = side[c];
-            float y = gain * dryDelay[base + static_cast<size_t> (r)];
-            if (clip.clipOn)
-                clipPeak = std::max (clipPeak, clip.apply (y, gain * sidechainDelay[base + static_cast<size_t> (r)]));
-            channels[c][i] = y * appliedMakeupGain;
+            const float gain = chunkGain[j];
+            for (int c = 0; c < numChannels; ++c)
+            {
+                const auto base = static_cast<size_t> (c * delay);
+                dryDelay[base + static_cast<size_t> (w)] = chunkDry[static_cast<size_t> (c)][j];
+                sidechainDelay[base + static_cast<size_t> (w)] = chunkSide[static_cast<size_t> (c)][j];
+                float y = gain * dryDelay[base + static_cast<size_t> (r)];
+                if (clip.clipOn)
+                    clipPeak = std::max (clipPeak, clip.apply (y, gain * sidechainDelay[base + static_cast<size_t> (r)]));
+                channels[c][start + s] = y * appliedMakeupGain;
+            }
+            writeIndex = r;
         }
-
-        writeIndex = r;
     }
 
     blockMaxGrDb = blockMax;

@@ -5,6 +5,7 @@
 #include "KnobLaws.h"
 #include "LoudnessMatcher.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -106,4 +107,9 @@ private:
     bool dryMayHoldNonFinite = false;
 
     LoudnessMatcher matcher;
+
+    // One chunk of samples between the detector, the matcher and the output.
+    LoudnessMatcher::Chunk matcherChunk;
+    std::array<std::array<float, LoudnessMatcher::maxChunk>, 2> chunkDry {}, chunkSide {};
+    std::array<float, LoudnessMatcher::maxChunk> chunkGain {};
 };
