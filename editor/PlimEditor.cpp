@@ -31,6 +31,11 @@ PlimEditor::PlimEditor (PlimProcessor& processorToEdit, const zr::ArtSource& sou
       layout (FaceLayout::read (art.description)),
       knobRaw (processorToEdit.parameters.getRawParameterValue ("plim"))
 {
+    zr::AboutSettings about;
+    about.siteDisplayName = PLIM_SITE_DISPLAY_NAME;
+    about.siteUrl = PLIM_SITE_URL;
+    setAboutSettings (about);
+
     redKnobLook.art = &art;
 
     knob.slider.setHelpText (knobHelpText);

@@ -110,3 +110,17 @@ TEST_F (FaceTest, TheProcessorReturnsTheFace)
     std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
     EXPECT_NE (dynamic_cast<PlimEditor*> (created.get()), nullptr);
 }
+
+TEST_F (FaceTest, TheAboutPanelLinksToTheMakersSiteFromTheBuild)
+{
+    editor->showAboutPanel();
+    const zr::EditorBase::AboutPanel* panel = nullptr;
+    for (auto* child : editor->getChildren())
+        if (auto* p = dynamic_cast<const zr::EditorBase::AboutPanel*> (child))
+            panel = p;
+
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (panel->isVisible());
+    EXPECT_EQ (const_cast<zr::EditorBase::AboutPanel*> (panel)->getSiteButton().getButtonText(), PLIM_SITE_DISPLAY_NAME);
+    EXPECT_EQ (panel->getTitleLabel().getText(), "Plim");
+}

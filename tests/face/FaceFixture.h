@@ -8,6 +8,7 @@
 
 #include "editor/PlimArtSource.h"
 #include "editor/PlimEditor.h"
+#include "zr/editor/AboutPanel.h"
 
 #include <cmath>
 #include <memory>
