@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <numeric>
 #include <random>
 #include <thread>
@@ -33,12 +34,22 @@ TEST (MeterFeedThreaded, NoPeakIsLostOrReportedTwice)
     std::vector<Read> reads;
     reads.reserve (numBlocks + 1);
     std::atomic<bool> done { false };
+    std::atomic<int> readsDone { 0 };
 
     std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         for (int b = 0; b < numBlocks; ++b)
         {
+            // On a busy machine the reader may not get a core for a long stretch:
+            // now and then wait briefly for one read, so the two really interleave.
+            if (b % 128 == 0)
+            {
+                const int seen = readsDone.load();
+                const auto start = std::chrono::steady_clock::now();
+                while (readsDone.load() == seen && std::chrono::steady_clock::now() - start < std::chrono::milliseconds (5))
+                    std::this_thread::yield();
+            }
             buffer.clear();
             buffer.setSample (b % 2, b % blockSize, (b % 3 == 0 ? -1.0f : 1.0f) * peakOf (b));
             processor.processBlock (buffer, midi);
@@ -52,10 +63,11 @@ TEST (MeterFeedThreaded, NoPeakIsLostOrReportedTwice)
         const float peak = processor.inputPeak.exchange (0.0f);
         const auto after = processor.blockCounter.load();
         reads.push_back ({ before, peak, after });
+        ++readsDone;
     };
     while (! done)
     {
-        for (volatile int spin = static_cast<int> (random() % 200000); spin > 0; --spin) {}
+        for (volatile int spin = static_cast<int> (random() % 20000); spin > 0; --spin) {}
         readOnce();
     }
     audio.join();
