@@ -219,16 +219,46 @@ void EditorBase::paint (juce::Graphics& g)
     if (area.isEmpty())
         return;
 
-    for (const auto* layer : { art.panel, art.lettering })
+    const ArtLayer* const layers[] = { art.panel, art.lettering };
+
+    for (size_t i = 0; i < 2; ++i)
     {
-        if (layer == nullptr)
+        if (layers[i] == nullptr)
             continue;
 
-        const auto& image = layer->imageFor (scale);
+        const auto& image = layers[i]->imageFor (scale);
 
         if (image.isValid())
-            g.drawImage (image, area.toFloat(), juce::RectanglePlacement::stretchToFit, false);
+            drawAtDevicePixels (g, panelCopies[i], image, area);
     }
+}
+
+void EditorBase::drawAtDevicePixels (juce::Graphics& g, DeviceCopy& copy, const juce::Image& image, juce::Rectangle<int> area)
+{
+    const float device = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (! (device > 0.0f) || ! std::isfinite (device))
+    {
+        g.drawImage (image, area.toFloat(), juce::RectanglePlacement::stretchToFit, false);
+        return;
+    }
+
+    const auto target = (area.toFloat() * device).getSmallestIntegerContainer();
+
+    if (copy.source != &image || copy.deviceArea.getWidth() != target.getWidth()
+        || copy.deviceArea.getHeight() != target.getHeight() || ! copy.pixels.isValid())
+    {
+        copy.source = &image;
+        copy.pixels = image.getWidth() == target.getWidth() && image.getHeight() == target.getHeight()
+                          ? image
+                          : image.rescaled (target.getWidth(), target.getHeight(), juce::Graphics::highResamplingQuality);
+    }
+    copy.deviceArea = target;
+
+    // Undo the device scale so the copy lands on whole device pixels.
+    const juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::scale (1.0f / device));
+    g.drawImageAt (copy.pixels, target.getX(), target.getY(), false);
 }
 
 void EditorBase::drawBackdrop (juce::Graphics& g, float pixelScale) const

@@ -79,7 +79,18 @@ protected:
 private:
     AboutSettings aboutSettings;
 
+    // The panel pictures resampled once to the device pixels they cover, so a
+    // repaint copies pixels instead of resampling the whole canvas again.
+    struct DeviceCopy
+    {
+        const juce::Image* source = nullptr;
+        juce::Rectangle<int> deviceArea;
+        juce::Image pixels;
+    };
+    DeviceCopy panelCopies[2];
+
     void drawBackdrop (juce::Graphics&, float pixelScale) const;
+    void drawAtDevicePixels (juce::Graphics&, DeviceCopy&, const juce::Image&, juce::Rectangle<int> area);
     void paintPlainHeader (juce::Graphics&, juce::Rectangle<int> area) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorBase)
