@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace
 {
 const juce::File renderer { PLIM_BINARY_DIR "/plim-render" };
@@ -12,9 +14,12 @@ class RendererTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("plim-render-test", "", false);
-        ASSERT_TRUE (folder.createDirectory());
+        // CTest runs each case as its own process, several at once: the folder
+        // carries the case's name and the process id so no two cases share one.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const auto name = juce::String ("plim-render-") + info->name() + "-" + juce::String (static_cast<int> (::getpid()));
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (name, "", false);
+        ASSERT_TRUE (folder.createDirectory().wasOk()) << folder.getFullPathName();
     }
 
     void TearDown() override { folder.deleteRecursively(); }
