@@ -159,18 +159,18 @@ void LoudnessMatcher::matchChunk (Chunk& chunk) noexcept
         }
     }
 
-    for (size_t s = 0; s < length; ++s)
-        computeProbeOutputs (chunk, static_cast<int> (s), chunkLowDb[s], chunkLanes[s].data());
+    computeProbeOutputs (chunk, length);
+
+    kWeightAndAverage (length);
 
     for (size_t s = 0; s < length; ++s)
     {
-        kWeightAndAverage (chunkLanes[s].data(), chunkOpen[s], chunkM[s], chunkO[s]);
         findSegment (chunk.knob[s]);
         chunkSegment[s] = segmentIndex;
         chunkFraction[s] = segmentFraction;
-        chunkInputPower[s] = power2[inputLane];
-        chunkLowerPower[s] = power2[static_cast<size_t> (segmentIndex)];
-        chunkUpperPower[s] = power2[static_cast<size_t> (segmentIndex + 1)];
+        chunkInputPower[s] = chunkPower[s][inputLane];
+        chunkLowerPower[s] = chunkPower[s][static_cast<size_t> (segmentIndex)];
+        chunkUpperPower[s] = chunkPower[s][static_cast<size_t> (segmentIndex + 1)];
     }
 
     // Interpolation by the ramped knob between the two probes around it.
@@ -196,90 +196,113 @@ void LoudnessMatcher::findSegment (float knob) noexcept
     segmentFraction = (knob - lower) / (probePositions[static_cast<size_t> (i + 1)] - lower);
 }
 
-PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (const Chunk& chunk, int sample, float lowDb, float* output) noexcept
+PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (const Chunk& chunk, size_t length) noexcept
 {
-    // Each probe's detector level. Only the knee decision needs it, so a level
-    // surely under a probe's knee skips the logarithm and stands in as the floor.
-    // Blended probes take the largest blend of the band magnitudes over the channels.
-    const auto s = static_cast<size_t> (sample);
+    // Detector levels and hold-and-fall, sample by sample: each sample's held
+    // reduction starts from the previous one's. Only the knee decision needs a
+    // level, so a level surely under a probe's knee skips the logarithm and
+    // stands in as the floor. Blended probes take the largest blend of the
+    // band magnitudes over the channels.
     const auto lastChannel = static_cast<size_t> (chunk.numChannels - 1);
-    const float u0 = std::abs (chunk.low[0][s]), v0 = std::abs (chunk.high[0][s]);
-    const float u1 = std::abs (chunk.low[lastChannel][s]), v1 = std::abs (chunk.high[lastChannel][s]);
-    for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
-    {
-        const float t = blend[p];
-        blendedMagnitude[p] = std::max (t * v0 + sideLowWeight[p] * u0, t * v1 + sideLowWeight[p] * u1);
-    }
-    for (int p = firstBlended; p < firstHigh; ++p)
-    {
-        const auto i = static_cast<size_t> (p);
-        const float w = blendedMagnitude[i];
-        blendedMagnitude[i] = w < underKneeLevel[i] ? floorDb : plim::levelToDb (w);
-    }
-    const float highPeak = chunk.highPeak[s];
-    const float highDb = highPeak < highBandUnderKneeLevel ? floorDb : plim::levelToDb (highPeak);
-
-    // Knee and hold-and-fall across all lanes; every branch is a select. The
-    // input lane's threshold is out of reach, so it never holds a reduction.
     const float release = releasePerSample;
-    for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
+    for (size_t s = 0; s < length; ++s)
     {
-        const float level = levelSource[p] == lowBand ? lowDb : (levelSource[p] == highBand ? highDb : blendedMagnitude[p]);
-        const float e = level - thresholdDb[p];
-        const float d = e + 1.5f;
-        const float quadratic = d * d / 6.0f;
-        float gr = e < 1.5f ? quadratic : e;
-        gr = e <= -1.5f ? 0.0f : gr;
-        const float fallen = heldGrDb[p] - release;
-        const float held = fallen < gr ? gr : fallen;
-        heldGrDb[p] = held < 0.0f ? 0.0f : held;
+        const float u0 = std::abs (chunk.low[0][s]), v0 = std::abs (chunk.high[0][s]);
+        const float u1 = std::abs (chunk.low[lastChannel][s]), v1 = std::abs (chunk.high[lastChannel][s]);
+        for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
+        {
+            const float t = blend[p];
+            blendedMagnitude[p] = std::max (t * v0 + sideLowWeight[p] * u0, t * v1 + sideLowWeight[p] * u1);
+        }
+        for (int p = firstBlended; p < firstHigh; ++p)
+        {
+            const auto i = static_cast<size_t> (p);
+            const float w = blendedMagnitude[i];
+            blendedMagnitude[i] = w < underKneeLevel[i] ? floorDb : plim::levelToDb (w);
+        }
+        const float highPeak = chunk.highPeak[s];
+        const float highDb = highPeak < highBandUnderKneeLevel ? floorDb : plim::levelToDb (highPeak);
+        const float lowDb = chunkLowDb[s];
+
+        // Knee and hold-and-fall across all lanes; every branch is a select. The
+        // input lane's threshold is out of reach, so it never holds a reduction.
+        auto& held = chunkHeld[s];
+        for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
+        {
+            const float level = levelSource[p] == lowBand ? lowDb : (levelSource[p] == highBand ? highDb : blendedMagnitude[p]);
+            const float e = level - thresholdDb[p];
+            const float d = e + 1.5f;
+            const float quadratic = d * d / 6.0f;
+            float gr = e < 1.5f ? quadratic : e;
+            gr = e <= -1.5f ? 0.0f : gr;
+            const float fallen = heldGrDb[p] - release;
+            const float next = fallen < gr ? gr : fallen;
+            heldGrDb[p] = next < 0.0f ? 0.0f : next;
+            held[p] = heldGrDb[p];
+        }
     }
 
-    // The probes have no look-ahead: the gain acts on the same sample. The
-    // vector exponential gives exactly 1 for a probe that holds no reduction.
-    const float a = chunk.mean[s];
-    for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
+    // Gains and the clip stage depend on nothing but their own sample, so
+    // the samples of the chunk overlap in the processor.
+    for (size_t s = 0; s < length; ++s)
     {
-        gain[p] = plim::laneExp (-heldGrDb[p] * plim::gainReductionToExponent);
-        output[p] = gain[p] * a;
-    }
+        // The probes have no look-ahead: the gain acts on the same sample. The
+        // vector exponential gives exactly 1 for a probe that holds no reduction.
+        const auto& held = chunkHeld[s];
+        float* output = chunkLanes[s].data();
+        alignas (64) std::array<float, numLanes> gain;
+        const float a = chunk.mean[s];
+        for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
+        {
+            gain[p] = plim::laneExp (-held[p] * plim::gainReductionToExponent);
+            output[p] = gain[p] * a;
+        }
 
-    // The clip stage on every lane at once, kept only where a probe has it and
-    // is driven past the knee; elsewhere the lane's output is left as it is.
-    const float meanLow = chunk.meanLow[s], meanHigh = chunk.meanHigh[s];
-    for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
-    {
-        const float side = sideLowWeight[p] * meanLow + sideHighWeight[p] * meanHigh;
-        const float x = gain[p] * side * invThresholdGain[p];
-        const float driven = x * driveGain[p];
-        const float magnitude = std::abs (driven);
-        const float h = 1.0f + 0.5f * plim::laneTanhNonNegative (2.0f * (magnitude - 1.0f));
-        const float signedH = driven < 0.0f ? -h : h;
-        const float added = (signedH * invDriveGain[p] - x) * thresholdGain[p];
-        output[p] += (magnitude > 1.0f && clipLane[p] != 0) ? added : 0.0f;
+        // The clip stage on every clip lane at once, kept only where a probe has
+        // it and is driven past the knee; elsewhere the output is left as it is.
+        const float meanLow = chunk.meanLow[s], meanHigh = chunk.meanHigh[s];
+        for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
+        {
+            const float side = sideLowWeight[p] * meanLow + sideHighWeight[p] * meanHigh;
+            const float x = gain[p] * side * invThresholdGain[p];
+            const float driven = x * driveGain[p];
+            const float magnitude = std::abs (driven);
+            const float h = 1.0f + 0.5f * plim::laneTanhNonNegative (2.0f * (magnitude - 1.0f));
+            const float signedH = driven < 0.0f ? -h : h;
+            const float added = (signedH * invDriveGain[p] - x) * thresholdGain[p];
+            output[p] += (magnitude > 1.0f && clipLane[p] != 0) ? added : 0.0f;
+        }
     }
 }
 
-PLIM_LANE_LOOPS void LoudnessMatcher::kWeightAndAverage (const float* output, bool open, double m, double o) noexcept
+PLIM_LANE_LOOPS void LoudnessMatcher::kWeightAndAverage (std::size_t length) noexcept
 {
+    // The whole chunk in one call: the coefficients stay in registers and the
+    // sixteen lanes' filter chains of neighbouring samples overlap.
     const plim::BiquadCoefficients s = shelf;
     const plim::BiquadCoefficients h = rlb;
-    alignas (64) std::array<double, numLanes> weighted;
-    for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
+    for (size_t n = 0; n < length; ++n)
     {
-        const double x = static_cast<double> (output[l]);
-        const double y = plim::processBiquad (s, shelfState1[l], shelfState2[l], x);
-        const double z = plim::processBiquad (h, highPassState1[l], highPassState2[l], y);
-        weighted[l] = z * z;
-    }
+        const float* output = chunkLanes[n].data();
+        alignas (64) std::array<double, numLanes> weighted;
+        for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
+        {
+            const double x = static_cast<double> (output[l]);
+            const double y = plim::processBiquad (s, shelfState1[l], shelfState2[l], x);
+            const double z = plim::processBiquad (h, highPassState1[l], highPassState2[l], y);
+            weighted[l] = z * z;
+        }
 
-    if (! open)
-        return;
-
-    for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
-    {
-        power1[l] += (weighted[l] - power1[l]) * m;
-        power2[l] += (power1[l] - power2[l]) * o;
+        if (chunkOpen[n])
+        {
+            const double m = chunkM[n], o = chunkO[n];
+            for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
+            {
+                power1[l] += (weighted[l] - power1[l]) * m;
+                power2[l] += (power1[l] - power2[l]) * o;
+            }
+        }
+        chunkPower[n] = power2;
     }
 }
 

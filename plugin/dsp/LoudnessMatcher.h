@@ -3,6 +3,7 @@
 #include "Biquad.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // Sets the make-up gain so that the processed snare is as loud as the input at
@@ -82,8 +83,8 @@ private:
 
     float gateLowBand (float lowPeak) noexcept;
     void refreshGateBound() noexcept;
-    void computeProbeOutputs (const Chunk& chunk, int sample, float lowDb, float* lanes) noexcept;
-    void kWeightAndAverage (const float* lanes, bool open, double m, double o) noexcept;
+    void computeProbeOutputs (const Chunk& chunk, std::size_t length) noexcept;
+    void kWeightAndAverage (std::size_t length) noexcept;
     double makeupFromPowers (int probe, double input, double measured, double appliedMakeupDb) const noexcept;
     void findSegment (float knob) noexcept;
     double ratioToDb (int probe, double ratio) const noexcept;
@@ -132,11 +133,12 @@ private:
     // Per-sample working values and state.
     alignas (64) std::array<float, numLanes> blendedMagnitude {}; // then, for blended probes, its level in dB
     alignas (64) std::array<float, numLanes> heldGrDb {};
-    alignas (64) std::array<float, numLanes> gain {};
     // Per-chunk working values.
-    alignas (64) std::array<std::array<float, numLanes>, maxChunk> chunkLanes {};
+    alignas (64) std::array<std::array<float, numLanes>, maxChunk> chunkHeld {};  // held reduction per sample
+    alignas (64) std::array<std::array<float, numLanes>, maxChunk> chunkLanes {}; // output per sample
     std::array<float, maxChunk> chunkLowDb {};
     std::array<double, maxChunk> chunkM {}, chunkO {}, chunkInputPower {}, chunkLowerPower {}, chunkUpperPower {};
+    alignas (64) std::array<std::array<double, numLanes>, maxChunk> chunkPower {}; // the slow powers after each sample
     std::array<int, maxChunk> chunkSegment {};
     std::array<float, maxChunk> chunkFraction {};
     std::array<bool, maxChunk> chunkOpen {};

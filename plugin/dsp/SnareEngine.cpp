@@ -61,12 +61,6 @@ void SnareEngine::SidechainFilters::runSection (int s, int lanes, double* v) noe
     }
 }
 
-PLIM_LANE_LOOPS void SnareEngine::SidechainFilters::runAllLanes (double* v) noexcept
-{
-    runSection (0, maxLanes, v);
-    runSection (1, maxLanes, v);
-}
-
 template <int numChannels>
 void SnareEngine::SidechainFilters::process (const float* x, float* low, float* high) noexcept
 {
@@ -74,20 +68,48 @@ void SnareEngine::SidechainFilters::process (const float* x, float* low, float* 
     for (int lane = 0; lane < 2 * numChannels; ++lane)
         v[lane] = static_cast<double> (x[lane / 2]);
 
-    if constexpr (numChannels == 2)
-    {
-        runAllLanes (v);
-    }
-    else
-    {
-        runSection (0, 2, v);
-        runSection (1, 2, v);
-    }
+    runSection (0, 2 * numChannels, v);
+    runSection (1, 2 * numChannels, v);
 
     for (int c = 0; c < numChannels; ++c)
     {
         low[c] = static_cast<float> (v[2 * c]);
         high[c] = static_cast<float> (v[2 * c + 1]);
+    }
+}
+
+PLIM_LANE_LOOPS void SnareEngine::SidechainFilters::processStereoChunk (const ChunkRows& x, ChunkRows& low, ChunkRows& high,
+                                                                        int length) noexcept
+{
+    // One call for the whole chunk keeps the coefficients in registers and
+    // lets the two sections of neighbouring samples overlap.
+    for (int i = 0; i < length; ++i)
+    {
+        const auto j = static_cast<size_t> (i);
+        const float in[2] = { x[0][j], x[1][j] };
+        float u[2], v[2];
+        process<2> (in, u, v);
+        low[0][j] = u[0];
+        low[1][j] = u[1];
+        high[0][j] = v[0];
+        high[1][j] = v[1];
+    }
+}
+
+template <int numChannels>
+void SnareEngine::SidechainFilters::processChunk (const ChunkRows& x, ChunkRows& low, ChunkRows& high, int length) noexcept
+{
+    if constexpr (numChannels == 2)
+    {
+        processStereoChunk (x, low, high, length);
+    }
+    else
+    {
+        for (int i = 0; i < length; ++i)
+        {
+            const auto j = static_cast<size_t> (i);
+            process<1> (&x[0][j], &low[0][j], &high[0][j]);
+        }
     }
 }
 
@@ -268,20 +290,32 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
         const int length = std::min (chunkLength, numSamples - start);
         chunk.length = length;
 
-        // Detector: ramped knob, side-chain, gain computer, look-ahead and smoothing.
+        // Side-chain high-passes over the chunk, on the input with non-finite samples silenced.
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto& dry = chunkDry[static_cast<size_t> (c)];
+            for (int s = 0; s < length; ++s)
+            {
+                const float in = channels[c][start + s];
+                dry[static_cast<size_t> (s)] = std::isfinite (in) ? in : 0.0f;
+            }
+        }
+        filters.processChunk<numChannels> (chunkDry, chunk.low, chunk.high, length);
+
+        // Detector: ramped knob, side-chain blend, gain computer, look-ahead and smoothing.
         for (int s = 0; s < length; ++s)
         {
             const auto j = static_cast<size_t> (s);
             stepKnobRamp();
             updateDetectorSettings();
 
-            float x[numChannels], u[numChannels], v[numChannels];
+            float u[numChannels], v[numChannels];
             for (int c = 0; c < numChannels; ++c)
             {
-                const float in = channels[c][start + s];
-                x[c] = std::isfinite (in) ? in : 0.0f;
+                const auto ch = static_cast<size_t> (c);
+                u[c] = chunk.low[ch][j];
+                v[c] = chunk.high[ch][j];
             }
-            filters.process<numChannels> (x, u, v);
 
             const float g = sidechainBlend;
             float detector = 0.0f, lowPeak = 0.0f, highPeak = 0.0f;
@@ -302,10 +336,7 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
                     chunkSide[ch][j] = (1.0f - g) * u[c] + g * v[c];
                     detector = std::max (detector, (1.0f - g) * lowMagnitude + g * highMagnitude);
                 }
-                chunkDry[ch][j] = x[c];
-                chunk.low[ch][j] = u[c];
-                chunk.high[ch][j] = v[c];
-                sumX += x[c];
+                sumX += chunkDry[ch][j];
                 sumU += u[c];
                 sumV += v[c];
             }

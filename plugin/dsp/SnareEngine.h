@@ -64,9 +64,15 @@ private:
         void setCoefficients (const plim::FourthOrderHighPass& low, const plim::FourthOrderHighPass& high) noexcept;
         void clear() noexcept;
 
+        using ChunkRows = std::array<std::array<float, LoudnessMatcher::maxChunk>, 2>;
+
+        // One sample of every channel.
         template <int numChannels>
         void process (const float* x, float* low, float* high) noexcept;
-        void runAllLanes (double* v) noexcept;
+        // The first length samples of a chunk, one row per channel.
+        template <int numChannels>
+        void processChunk (const ChunkRows& x, ChunkRows& low, ChunkRows& high, int length) noexcept;
+        void processStereoChunk (const ChunkRows& x, ChunkRows& low, ChunkRows& high, int length) noexcept;
         inline void runSection (int section, int lanes, double* v) noexcept;
     };
 
