@@ -39,4 +39,38 @@ inline float laneTanhNonNegative (float t) noexcept
     const float e = laneExp (2.0f * std::min (t, 20.0f));
     return 1.0f - 2.0f / (e + 1.0f);
 }
+// Double-precision exp written for vector loops, for the make-up gain of every
+// sample: Cody-Waite reduction to |r| <= ln2 / 2 and a degree-13 Taylor
+// polynomial, within 2 ulp of std::exp. Arguments are clamped to +-700.
+inline double laneExpDouble (double x) noexcept
+{
+    x = std::max (x, -700.0);
+    x = std::min (x, 700.0);
+    constexpr double roundingMagic = 6755399441055744.0; // 1.5 * 2^52
+    // The sum's low bits hold k as an integer; taking them from there, rather
+    // than converting, keeps the loop in vector registers.
+    const double shifted = x * 1.4426950408889634 + roundingMagic;
+    const double k = shifted - roundingMagic;
+    const double r = (x - k * 0.6931471803691238) - k * 1.9082149292705877e-10;
+    double p = 1.0 / 6227020800.0;
+    p = p * r + 1.0 / 479001600.0;
+    p = p * r + 1.0 / 39916800.0;
+    p = p * r + 1.0 / 3628800.0;
+    p = p * r + 1.0 / 362880.0;
+    p = p * r + 1.0 / 40320.0;
+    p = p * r + 1.0 / 5040.0;
+    p = p * r + 1.0 / 720.0;
+    p = p * r + 1.0 / 120.0;
+    p = p * r + 1.0 / 24.0;
+    p = p * r + 1.0 / 6.0;
+    p = p * r + 0.5;
+    p = p * r + 1.0;
+    p = p * r + 1.0;
+    std::uint64_t kBits;
+    std::memcpy (&kBits, &shifted, sizeof (kBits));
+    const std::uint64_t bits = (kBits + 1023u) << 52; // the magic's own bits shift out
+    double scale;
+    std::memcpy (&scale, &bits, sizeof (scale));
+    return p * scale;
+}
 } // namespace plim

@@ -13,6 +13,9 @@ constexpr double powerRatioToDb = 4.342944819032518; // 10 / ln 10
 
 // The clip stage runs on the upper lanes only: one vector of eight.
 constexpr size_t clipLanesBegin = 8;
+// Lanes per vector in the widest build: the unit in which probe work is skipped.
+constexpr size_t laneVector = 8;
+static_assert (LoudnessMatcher::numProbes < 2 * laneVector && clipLanesBegin % laneVector == 0);
 static_assert (plim::driveDbForKnob (LoudnessMatcher::probePositions[clipLanesBegin - 1]) <= 0.0f,
                "every probe with a clip stage must lie in the clip lanes");
 } // namespace
@@ -248,28 +251,47 @@ PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (const Chunk& chunk, s
     {
         // The probes have no look-ahead: the gain acts on the same sample. The
         // vector exponential gives exactly 1 for a probe that holds no reduction.
+        // Between hits whole vectors of probes hold nothing; their gain is 1.
         const auto& held = chunkHeld[s];
         float* output = chunkLanes[s].data();
         alignas (64) std::array<float, numLanes> gain;
         const float a = chunk.mean[s];
-        for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
+        for (size_t begin = 0; begin < static_cast<size_t> (numLanes); begin += laneVector)
         {
-            gain[p] = plim::laneExp (-held[p] * plim::gainReductionToExponent);
-            output[p] = gain[p] * a;
+            float largest = 0.0f;
+            for (size_t p = begin; p < begin + laneVector; ++p)
+                largest = std::max (largest, held[p]);
+            if (largest > 0.0f)
+                for (size_t p = begin; p < begin + laneVector; ++p)
+                    gain[p] = plim::laneExp (-held[p] * plim::gainReductionToExponent);
+            else
+                for (size_t p = begin; p < begin + laneVector; ++p)
+                    gain[p] = 1.0f;
+            for (size_t p = begin; p < begin + laneVector; ++p)
+                output[p] = gain[p] * a;
         }
 
         // The clip stage on every clip lane at once, kept only where a probe has
         // it and is driven past the knee; elsewhere the output is left as it is.
+        // Mostly no probe is, and the curve is not needed at all.
         const float meanLow = chunk.meanLow[s], meanHigh = chunk.meanHigh[s];
+        alignas (64) std::array<float, numLanes> x, driven;
+        float largestDriven = 0.0f;
         for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
         {
             const float side = sideLowWeight[p] * meanLow + sideHighWeight[p] * meanHigh;
-            const float x = gain[p] * side * invThresholdGain[p];
-            const float driven = x * driveGain[p];
-            const float magnitude = std::abs (driven);
+            x[p] = gain[p] * side * invThresholdGain[p];
+            driven[p] = x[p] * driveGain[p];
+            largestDriven = std::max (largestDriven, clipLane[p] != 0 ? std::abs (driven[p]) : 0.0f);
+        }
+        if (! (largestDriven > 1.0f))
+            continue;
+        for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
+        {
+            const float magnitude = std::abs (driven[p]);
             const float h = 1.0f + 0.5f * plim::laneTanhNonNegative (2.0f * (magnitude - 1.0f));
-            const float signedH = driven < 0.0f ? -h : h;
-            const float added = (signedH * invDriveGain[p] - x) * thresholdGain[p];
+            const float signedH = driven[p] < 0.0f ? -h : h;
+            const float added = (signedH * invDriveGain[p] - x[p]) * thresholdGain[p];
             output[p] += (magnitude > 1.0f && clipLane[p] != 0) ? added : 0.0f;
         }
     }

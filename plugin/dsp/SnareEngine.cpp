@@ -1,5 +1,6 @@
 #include "SnareEngine.h"
 
+#include "FastMath.h"
 #include "LaneLoops.h"
 
 #include <algorithm>
@@ -14,8 +15,14 @@ constexpr double highCornerAngular = 1884.9555921538758;
 bool isUsableKnob (float value) noexcept { return std::isfinite (value); }
 
 // 10 to the power (dB / 20) in double, as exp: it runs on every sample while the
-// make-up moves, and exp costs a fraction of pow for the same value.
-float makeupGainForDb (double db) noexcept { return static_cast<float> (std::exp (db * 0.11512925464970229)); }
+// make-up moves, so a whole chunk's gains are computed in one vector loop.
+float makeupGainForDb (double db) noexcept { return static_cast<float> (plim::laneExpDouble (db * 0.11512925464970229)); }
+
+PLIM_LANE_LOOPS void makeupGainsForDb (const double* db, float* gains, int length) noexcept
+{
+    for (int i = 0; i < length; ++i)
+        gains[i] = makeupGainForDb (db[i]);
+}
 } // namespace
 
 //==============================================================================
@@ -86,13 +93,13 @@ PLIM_LANE_LOOPS void SnareEngine::SidechainFilters::processStereoChunk (const Ch
     for (int i = 0; i < length; ++i)
     {
         const auto j = static_cast<size_t> (i);
-        const float in[2] = { x[0][j], x[1][j] };
-        float u[2], v[2];
-        process<2> (in, u, v);
-        low[0][j] = u[0];
-        low[1][j] = u[1];
-        high[0][j] = v[0];
-        high[1][j] = v[1];
+        double v[maxLanes] = { x[0][j], x[0][j], x[1][j], x[1][j] };
+        runSection (0, maxLanes, v);
+        runSection (1, maxLanes, v);
+        low[0][j] = static_cast<float> (v[0]);
+        high[0][j] = static_cast<float> (v[1]);
+        low[1][j] = static_cast<float> (v[2]);
+        high[1][j] = static_cast<float> (v[3]);
     }
 }
 
@@ -123,6 +130,7 @@ void SnareEngine::prepare (double sampleRate, int numChannels)
     sidechainDelay.assign (delay * static_cast<size_t> (config.numChannels), 0.0f);
     knobDelay.assign (delay, knobTarget);
     makeupDelay.assign (delay, appliedMakeupDb);
+    makeupGainDelay.assign (delay, makeupGainForDb (appliedMakeupDb));
     dequeValues.assign (static_cast<size_t> (config.windowLength + 1), 0.0f);
     dequeStamps.assign (static_cast<size_t> (config.windowLength + 1), 0u);
     smoothingRing.assign (static_cast<size_t> (config.smoothingLength), 0.0f);
@@ -162,6 +170,7 @@ void SnareEngine::reset() noexcept
     matcher.reset();
     std::fill (makeupDelay.begin(), makeupDelay.end(), appliedMakeupDb);
     appliedMakeupGain = makeupGainForDb (appliedMakeupDb);
+    std::fill (makeupGainDelay.begin(), makeupGainDelay.end(), appliedMakeupGain);
 }
 
 void SnareEngine::setKnobNow (float value) noexcept
@@ -364,6 +373,7 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
         }
 
         matcher.matchChunk (chunk);
+        makeupGainsForDb (chunk.target.data(), chunkMakeupGain.data(), length);
 
         // Output: the clip stage and the make-up follow the knob and the
         // targets of L samples ago, in step with the delayed audio.
@@ -381,12 +391,9 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
             }
 
             makeupDelay[static_cast<size_t> (w)] = chunk.target[j];
-            const double makeup = makeupDelay[static_cast<size_t> (r)];
-            if (makeup != appliedMakeupDb)
-            {
-                appliedMakeupDb = makeup;
-                appliedMakeupGain = makeupGainForDb (makeup);
-            }
+            makeupGainDelay[static_cast<size_t> (w)] = chunkMakeupGain[j];
+            appliedMakeupDb = makeupDelay[static_cast<size_t> (r)];
+            appliedMakeupGain = makeupGainDelay[static_cast<size_t> (r)];
 
             const float gain = chunkGain[j];
             for (int c = 0; c < numChannels; ++c)

@@ -86,6 +86,7 @@ private:
 
     std::vector<float> dryDelay, sidechainDelay, knobDelay;
     std::vector<double> makeupDelay;
+    std::vector<float> makeupGainDelay; // the linear gain of each make-up in makeupDelay
     int writeIndex = 0;
 
     std::vector<float> dequeValues;
@@ -117,5 +118,5 @@ private:
     // One chunk of samples between the detector, the matcher and the output.
     LoudnessMatcher::Chunk matcherChunk;
     std::array<std::array<float, LoudnessMatcher::maxChunk>, 2> chunkDry {}, chunkSide {};
-    std::array<float, LoudnessMatcher::maxChunk> chunkGain {};
+    std::array<float, LoudnessMatcher::maxChunk> chunkGain {}, chunkMakeupGain {};
 };

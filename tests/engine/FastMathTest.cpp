@@ -20,6 +20,21 @@ TEST (LaneMath, ExpIsWithinTwoUlpAndExactlyOneAtZero)
     EXPECT_GT (plim::laneExp (-1000.0f), 0.0f) << "far below the range it stays a tiny normal number";
 }
 
+TEST (LaneMath, DoubleExpIsWithinTwoUlpOverTheMakeupRange)
+{
+    // Make-up gains from -12 to +36 dB, and well beyond.
+    for (int i = 0; i <= 1000000; ++i)
+    {
+        const double x = -20.0 + static_cast<double> (i) * (40.0 / 1000000.0);
+        const double expected = std::exp (x);
+        const double ulp = std::nextafter (expected, 1.0e300) - expected;
+        ASSERT_LE (std::abs (plim::laneExpDouble (x) - expected), 2.0 * ulp) << x;
+    }
+    EXPECT_EQ (plim::laneExpDouble (0.0), 1.0);
+    EXPECT_GT (plim::laneExpDouble (-1.0e6), 0.0);
+    EXPECT_TRUE (std::isfinite (plim::laneExpDouble (1.0e6)));
+}
+
 TEST (LaneMath, TanhIsWithinTwoTenMillionths)
 {
     for (int i = 0; i <= 1000000; ++i)
