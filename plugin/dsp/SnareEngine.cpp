@@ -299,6 +299,8 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
         const int length = std::min (chunkLength, numSamples - start);
         chunk.length = length;
 
+        int appliedIndex = writeIndex; // writeIndex + s, wrapped, for each sample s of the chunk
+
         // Side-chain high-passes over the chunk, on the input with non-finite samples silenced.
         for (int c = 0; c < numChannels; ++c)
         {
@@ -369,7 +371,8 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
             chunk.lowPeak[j] = lowPeak;
             chunk.highPeak[j] = highPeak;
             // The make-up applied when this sample is reached: what the previous one read.
-            chunk.applied[j] = s == 0 ? appliedMakeupDb : makeupDelay[static_cast<size_t> ((writeIndex + s) % delay)];
+            chunk.applied[j] = s == 0 ? appliedMakeupDb : makeupDelay[static_cast<size_t> (appliedIndex)];
+            appliedIndex = appliedIndex + 1 == delay ? 0 : appliedIndex + 1;
         }
 
         matcher.matchChunk (chunk);
