@@ -212,15 +212,12 @@ PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (const Chunk& chunk, s
     {
         const float u0 = std::abs (chunk.low[0][s]), v0 = std::abs (chunk.high[0][s]);
         const float u1 = std::abs (chunk.low[lastChannel][s]), v1 = std::abs (chunk.high[lastChannel][s]);
-        for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
-        {
-            const float t = blend[p];
-            blendedMagnitude[p] = std::max (t * v0 + sideLowWeight[p] * u0, t * v1 + sideLowWeight[p] * u1);
-        }
+        // Only the few blended probes read this lane's own level.
         for (int p = firstBlended; p < firstHigh; ++p)
         {
             const auto i = static_cast<size_t> (p);
-            const float w = blendedMagnitude[i];
+            const float t = blend[i];
+            const float w = std::max (t * v0 + sideLowWeight[i] * u0, t * v1 + sideLowWeight[i] * u1);
             blendedMagnitude[i] = w < underKneeLevel[i] ? floorDb : plim::levelToDb (w);
         }
         const float highPeak = chunk.highPeak[s];

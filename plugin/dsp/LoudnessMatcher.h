@@ -131,7 +131,7 @@ private:
     static constexpr float floorDb = -180.0f;
 
     // Per-sample working values and state.
-    alignas (64) std::array<float, numLanes> blendedMagnitude {}; // then, for blended probes, its level in dB
+    alignas (64) std::array<float, numLanes> blendedMagnitude {}; // a blended probe's level in dB; unused elsewhere
     alignas (64) std::array<float, numLanes> heldGrDb {};
     // Per-chunk working values.
     alignas (64) std::array<std::array<float, numLanes>, maxChunk> chunkHeld {};  // held reduction per sample
