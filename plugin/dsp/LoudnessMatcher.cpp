@@ -255,10 +255,12 @@ PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (const Chunk& chunk, s
         const float a = chunk.mean[s];
         for (size_t begin = 0; begin < static_cast<size_t> (numLanes); begin += laneVector)
         {
-            float largest = 0.0f;
+            // Integer reductions: the compiler keeps these in vector registers,
+            // where a float maximum would need relaxed floating-point rules.
+            std::int32_t anyHeld = 0;
             for (size_t p = begin; p < begin + laneVector; ++p)
-                largest = std::max (largest, held[p]);
-            if (largest > 0.0f)
+                anyHeld |= held[p] > 0.0f ? 1 : 0;
+            if (anyHeld != 0)
                 for (size_t p = begin; p < begin + laneVector; ++p)
                     gain[p] = plim::laneExp (-held[p] * plim::gainReductionToExponent);
             else
@@ -273,15 +275,15 @@ PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (const Chunk& chunk, s
         // Mostly no probe is, and the curve is not needed at all.
         const float meanLow = chunk.meanLow[s], meanHigh = chunk.meanHigh[s];
         alignas (64) std::array<float, numLanes> x, driven;
-        float largestDriven = 0.0f;
+        std::int32_t anyDriven = 0;
         for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
         {
             const float side = sideLowWeight[p] * meanLow + sideHighWeight[p] * meanHigh;
             x[p] = gain[p] * side * invThresholdGain[p];
             driven[p] = x[p] * driveGain[p];
-            largestDriven = std::max (largestDriven, clipLane[p] != 0 ? std::abs (driven[p]) : 0.0f);
+            anyDriven |= (std::abs (driven[p]) > 1.0f ? 1 : 0) & clipLane[p];
         }
-        if (! (largestDriven > 1.0f))
+        if (anyDriven == 0)
             continue;
         for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
         {
