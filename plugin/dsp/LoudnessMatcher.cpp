@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -18,6 +19,16 @@ constexpr size_t laneVector = 8;
 static_assert (LoudnessMatcher::numProbes < 2 * laneVector && clipLanesBegin % laneVector == 0);
 static_assert (plim::driveDbForKnob (LoudnessMatcher::probePositions[clipLanesBegin - 1]) <= 0.0f,
                "every probe with a clip stage must lie in the clip lanes");
+// Whether any of a vector's lanes has a bit set: a few whole-word ORs, where a
+// lane-by-lane test would not stay in vector registers.
+template <typename Lane>
+bool anyBitSet (const Lane* lanes) noexcept
+{
+    static_assert (sizeof (Lane) * laneVector == 4 * sizeof (std::uint64_t));
+    std::uint64_t words[4];
+    std::memcpy (words, lanes, sizeof (words));
+    return ((words[0] | words[1]) | (words[2] | words[3])) != 0;
+}
 } // namespace
 
 LoudnessMatcher::LoudnessMatcher() noexcept
@@ -255,12 +266,8 @@ PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (const Chunk& chunk, s
         const float a = chunk.mean[s];
         for (size_t begin = 0; begin < static_cast<size_t> (numLanes); begin += laneVector)
         {
-            // Integer reductions: the compiler keeps these in vector registers,
-            // where a float maximum would need relaxed floating-point rules.
-            std::int32_t anyHeld = 0;
-            for (size_t p = begin; p < begin + laneVector; ++p)
-                anyHeld |= held[p] > 0.0f ? 1 : 0;
-            if (anyHeld != 0)
+            // A held reduction is +0 or positive, never -0, so its bits tell.
+            if (anyBitSet (held.data() + begin))
                 for (size_t p = begin; p < begin + laneVector; ++p)
                     gain[p] = plim::laneExp (-held[p] * plim::gainReductionToExponent);
             else
@@ -275,15 +282,15 @@ PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (const Chunk& chunk, s
         // Mostly no probe is, and the curve is not needed at all.
         const float meanLow = chunk.meanLow[s], meanHigh = chunk.meanHigh[s];
         alignas (64) std::array<float, numLanes> x, driven;
-        std::int32_t anyDriven = 0;
+        alignas (64) std::array<std::int32_t, numLanes> overKnee;
         for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
         {
             const float side = sideLowWeight[p] * meanLow + sideHighWeight[p] * meanHigh;
             x[p] = gain[p] * side * invThresholdGain[p];
             driven[p] = x[p] * driveGain[p];
-            anyDriven |= (std::abs (driven[p]) > 1.0f ? 1 : 0) & clipLane[p];
+            overKnee[p] = (std::abs (driven[p]) > 1.0f ? 1 : 0) & clipLane[p];
         }
-        if (anyDriven == 0)
+        if (! anyBitSet (overKnee.data() + clipLanesBegin))
             continue;
         for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
         {
