@@ -4,21 +4,21 @@
 
 namespace
 {
-    /** For each of n target pixels, the source pixel left of its centre and the weight of the next. */
-    void samplePositions (int sourceSize, int targetSize, std::vector<int>& index, std::vector<float>& weight)
-    {
-        index.resize ((size_t) targetSize);
-        weight.resize ((size_t) targetSize);
-        const float step = (float) sourceSize / (float) targetSize;
+/** For each of n target pixels, the source pixel left of its centre and the weight of the next. */
+void samplePositions (int sourceSize, int targetSize, std::vector<int>& index, std::vector<float>& weight)
+{
+    index.resize ((size_t) targetSize);
+    weight.resize ((size_t) targetSize);
+    const float step = (float) sourceSize / (float) targetSize;
 
-        for (int i = 0; i < targetSize; ++i)
-        {
-            const float u = juce::jlimit (0.0f, (float) (sourceSize - 1), ((float) i + 0.5f) * step - 0.5f);
-            const int i0 = juce::jmin ((int) u, sourceSize - 1);
-            index[(size_t) i] = i0;
-            weight[(size_t) i] = u - (float) i0;
-        }
+    for (int i = 0; i < targetSize; ++i)
+    {
+        const float u = juce::jlimit (0.0f, (float) (sourceSize - 1), ((float) i + 0.5f) * step - 0.5f);
+        const int i0 = juce::jmin ((int) u, sourceSize - 1);
+        index[(size_t) i] = i0;
+        weight[(size_t) i] = u - (float) i0;
     }
+}
 }
 
 const juce::Image& DeviceMask::resampled (const juce::Image& mask, int version, juce::Rectangle<int> deviceArea)

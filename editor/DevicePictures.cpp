@@ -2,71 +2,70 @@
 
 namespace
 {
-    constexpr int tile = 32;
+constexpr int tile = 32;
 
-    bool hasInk (const juce::Image::BitmapData& data, juce::Rectangle<int> area)
+bool hasInk (const juce::Image::BitmapData& data, juce::Rectangle<int> area)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
     {
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-        {
-            const auto* line = data.getLinePointer (y);
+        const auto* line = data.getLinePointer (y);
 
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                if (line[x * data.pixelStride + (data.pixelFormat == juce::Image::ARGB ? 3 : 0)] != 0)
-                    return true;
-        }
-
-        return false;
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (line[x * data.pixelStride + (data.pixelFormat == juce::Image::ARGB ? 3 : 0)] != 0)
+                return true;
     }
 
-    /** Runs of inked tiles, strip by strip; strips with the same runs merge downwards. */
-    std::vector<juce::Rectangle<int>> findInk (const juce::Image& image)
+    return false;
+}
+
+/** Runs of inked tiles, strip by strip; strips with the same runs merge downwards. */
+std::vector<juce::Rectangle<int>> findInk (const juce::Image& image)
+{
+    const auto whole = image.getBounds();
+
+    if (! image.hasAlphaChannel() || image.getFormat() == juce::Image::SingleChannel)
+        return { whole };
+
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    std::vector<juce::Rectangle<int>> areas;
+    std::vector<juce::Rectangle<int>> previous;
+
+    for (int y = 0; y < whole.getHeight(); y += tile)
     {
-        const auto whole = image.getBounds();
+        const int h = juce::jmin (tile, whole.getHeight() - y);
+        std::vector<juce::Rectangle<int>> runs;
 
-        if (! image.hasAlphaChannel() || image.getFormat() == juce::Image::SingleChannel)
-            return { whole };
-
-        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-        std::vector<juce::Rectangle<int>> areas;
-        std::vector<juce::Rectangle<int>> previous;
-
-        for (int y = 0; y < whole.getHeight(); y += tile)
+        for (int x = 0; x < whole.getWidth(); x += tile)
         {
-            const int h = juce::jmin (tile, whole.getHeight() - y);
-            std::vector<juce::Rectangle<int>> runs;
+            const juce::Rectangle<int> cell (x, y, juce::jmin (tile, whole.getWidth() - x), h);
 
-            for (int x = 0; x < whole.getWidth(); x += tile)
-            {
-                const juce::Rectangle<int> cell (x, y, juce::jmin (tile, whole.getWidth() - x), h);
+            if (! hasInk (data, cell))
+                continue;
 
-                if (! hasInk (data, cell))
-                    continue;
-
-                if (! runs.empty() && runs.back().getRight() == x)
-                    runs.back().setRight (cell.getRight());
-                else
-                    runs.push_back (cell);
-            }
-
-            const bool sameColumns = runs.size() == previous.size()
-                && std::equal (runs.begin(), runs.end(), previous.begin(), [] (auto a, auto b)
-                                { return a.getX() == b.getX() && a.getRight() == b.getRight(); });
-
-            if (sameColumns && ! runs.empty())
-            {
-                for (size_t i = 0; i < runs.size(); ++i)
-                    areas[areas.size() - runs.size() + i].setBottom (y + h);
-            }
+            if (! runs.empty() && runs.back().getRight() == x)
+                runs.back().setRight (cell.getRight());
             else
-            {
-                areas.insert (areas.end(), runs.begin(), runs.end());
-            }
-
-            previous = runs;
+                runs.push_back (cell);
         }
 
-        return areas;
+        const bool sameColumns = runs.size() == previous.size()
+                                 && std::equal (runs.begin(), runs.end(), previous.begin(), [] (auto a, auto b) { return a.getX() == b.getX() && a.getRight() == b.getRight(); });
+
+        if (sameColumns && ! runs.empty())
+        {
+            for (size_t i = 0; i < runs.size(); ++i)
+                areas[areas.size() - runs.size() + i].setBottom (y + h);
+        }
+        else
+        {
+            areas.insert (areas.end(), runs.begin(), runs.end());
+        }
+
+        previous = runs;
     }
+
+    return areas;
+}
 }
 
 const DevicePictures::Fitted& DevicePictures::fit (const zr::ArtLayer* layer, const juce::Image& source, int w, int h)
@@ -82,8 +81,8 @@ const DevicePictures::Fitted& DevicePictures::fit (const zr::ArtLayer* layer, co
     {
         entry->source = source;
         fitted.image = source.getWidth() == w && source.getHeight() == h
-                         ? source
-                         : source.rescaled (w, h, juce::Graphics::highResamplingQuality);
+                           ? source
+                           : source.rescaled (w, h, juce::Graphics::highResamplingQuality);
         fitted.inkedAreas = findInk (fitted.image);
         fitted.inkedPieces.clear();
 

@@ -13,7 +13,7 @@ struct FaceLayout
     static FaceLayout read (const zr::ArtDescription& description);
 
     juce::Rectangle<float> crowd, flashes, mic, wince, stick, blink, spray, ropesFront, clang,
-                           bell, bellHit, lampLit, lampRays;
+        bell, bellHit, lampLit, lampRays;
     juce::Point<float> bellPivot, lampCentre, sprayFrom;
     float bellAngle = 0.0f;
     float recoilShear = 0.0f;

@@ -16,8 +16,8 @@ struct FaceNames
     std::array<juce::String, 5> stick { "stickGuard", "stickRMid", "stickR", "stickLMid", "stickL" };
 
     juce::String crowd { "crowd" }, flashes { "flashes" }, wince { "wince" }, blink { "blink" },
-                 spray { "spray" }, ropesFront { "ropesFront" }, clang { "clang" }, bell { "bell" },
-                 lampLit { "lampLit" }, lampRays { "lampRays" };
+        spray { "spray" }, ropesFront { "ropesFront" }, clang { "clang" }, bell { "bell" },
+        lampLit { "lampLit" }, lampRays { "lampRays" };
 
     /** The 21 layers the scene cannot do without (the panel comes on top of these). */
     std::array<const juce::String*, 21> sceneLayers() const noexcept;

@@ -15,10 +15,8 @@ PlimArtWithout::PlimArtWithout (const std::vector<std::string>& stemsToDrop)
 {
     const auto& full = plimArtSource();
 
-    const auto dropped = [&stemsToDrop] (const std::string& name)
-    {
-        return std::any_of (stemsToDrop.begin(), stemsToDrop.end(), [&name] (const std::string& stem)
-        {
+    const auto dropped = [&stemsToDrop] (const std::string& name) {
+        return std::any_of (stemsToDrop.begin(), stemsToDrop.end(), [&name] (const std::string& stem) {
             return name == stem + "1x_png" || name == stem + "2x_png" || name == stem + "3x_png";
         });
     };

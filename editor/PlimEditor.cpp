@@ -5,18 +5,18 @@
 
 namespace
 {
-    constexpr int canvasWidth = 560;
-    constexpr int canvasHeight = 420;
+constexpr int canvasWidth = 560;
+constexpr int canvasHeight = 420;
 
-    const char* const knobHelpText =
-        "Turn up to flatten the stick and bring the wires and the room up under it. The loudness stays "
-        "where it was. Near the top the ring swamps the hit and it starts to clip. "
-        "Double-click"
-        " to reset.";
+const char* const knobHelpText =
+    "Turn up to flatten the stick and bring the wires and the room up under it. The loudness stays "
+    "where it was. Near the top the ring swamps the hit and it starts to clip. "
+    "Double-click"
+    " to reset.";
 
-    const char* const knobDescription =
-        "How hard the snare is held down: the threshold goes from 0 to minus 36 decibels full scale, "
-        "and the loudness is matched.";
+const char* const knobDescription =
+    "How hard the snare is held down: the threshold goes from 0 to minus 36 decibels full scale, "
+    "and the loudness is matched.";
 }
 
 PlimEditor::PlimEditor (PlimProcessor& processorToEdit)
@@ -215,8 +215,7 @@ bool PlimEditor::drawOnDevicePixels (juce::Graphics& g, const zr::ArtLayer& laye
     // drawn in bands of rows that share the same move.
     const auto area = designArea();
     const float s = uiScale();
-    const auto shiftAt = [&] (int row)
-    {
+    const auto shiftAt = [&] (int row) {
         const float designY = (((float) (device.getY() + row) + 0.5f) / k - (float) area.getY()) / s;
         return juce::roundToInt (k * s * shear * designY);
     };

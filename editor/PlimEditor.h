@@ -202,7 +202,7 @@ private:
     float grDb = 0.0f;
     float inputDb = -100.0f;
     float clipDb = 0.0f;
-    bool active = false;   // whether the last frame found the scene active
+    bool active = false; // whether the last frame found the scene active
 
     // This frame's hit, shared by the steps after detection.
     bool hit = false;
@@ -235,7 +235,7 @@ private:
     float micFade = 1.0f;
     juce::Image micNoise, micMask;
     int micMaskVersion = 0;
-    mutable DeviceMask micClip;  // painting's copy of micMask at device resolution
+    mutable DeviceMask micClip; // painting's copy of micMask at device resolution
     float recoil = 0.0f;
     float recoilDrawn = 0.0f;
     float recoilPeak = 0.0f;
@@ -266,7 +266,7 @@ private:
 
     juce::Random rng { 0x506C696D };
     double lastTickMs = 0.0;
-    mutable DevicePictures devicePictures;  // painting's copies of the layers at device size
+    mutable DevicePictures devicePictures; // painting's copies of the layers at device size
     Timed frameTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlimEditor)

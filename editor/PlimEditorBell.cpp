@@ -7,9 +7,9 @@
 
 namespace
 {
-    const char* const bellHelpText =
-        " On the face it is the brass ring bell on the drum: drag up or down. The microphone takes "
-        "more of a beating as it goes up.";
+const char* const bellHelpText =
+    " On the face it is the brass ring bell on the drum: drag up or down. The microphone takes "
+    "more of a beating as it goes up.";
 }
 
 void PlimEditor::setUpDial()
@@ -44,8 +44,7 @@ void PlimEditor::setUpDial()
     bellAngleDrawn = bellAngle();
 
     // The dissolve pictures are half the design size of their layers.
-    const auto halfSize = [] (juce::Rectangle<float> r)
-    {
+    const auto halfSize = [] (juce::Rectangle<float> r) {
         return juce::Point<int> (juce::jmax (8, juce::roundToInt (r.getWidth() * 0.5f)),
                                  juce::jmax (8, juce::roundToInt (r.getHeight() * 0.5f)));
     };
@@ -97,8 +96,7 @@ void PlimEditor::RedKnobLook::drawRotarySlider (juce::Graphics& g, int x, int y,
     const float arcRadius = radius - thickness * 0.5f;
     const juce::PathStrokeType stroke (thickness + 1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
-    const auto strokeArc = [&] (float to, juce::Colour colour)
-    {
+    const auto strokeArc = [&] (float to, juce::Colour colour) {
         juce::Path arc;
         arc.addCentredArc (cx, cy, arcRadius, arcRadius, 0.0f, rotaryStartAngle, to, true);
         g.setColour (colour);

@@ -39,8 +39,7 @@ void PlimEditor::Led::paint (juce::Graphics& g)
     const float a = level;
 
     const juce::Colour red (0xffff2a2au);
-    const auto circle = [cx, cy] (float radius)
-    {
+    const auto circle = [cx, cy] (float radius) {
         return juce::Rectangle<float> (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius);
     };
 

@@ -12,22 +12,22 @@ using facemath::unionOf;
 
 namespace
 {
-    float finiteOr (float v, float fallback) noexcept
-    {
-        return std::isfinite (v) ? v : fallback;
-    }
+float finiteOr (float v, float fallback) noexcept
+{
+    return std::isfinite (v) ? v : fallback;
+}
 
-    float levelToDb (float peak) noexcept
-    {
-        if (! (peak > 0.0f) || ! std::isfinite (peak))
-            return -100.0f;
+float levelToDb (float peak) noexcept
+{
+    if (! (peak > 0.0f) || ! std::isfinite (peak))
+        return -100.0f;
 
-        return juce::jmax (20.0f * std::log10 (peak), -100.0f);
-    }
+    return juce::jmax (20.0f * std::log10 (peak), -100.0f);
+}
 
-    constexpr int staleLimit = 10;         // frames without a block before the scene rests
-    constexpr int reducedStaleLimit = 6;
-    constexpr float lampTimeDb = 6.0f;     // gain reduction that lights the lamp to 1 - 1/e
+constexpr int staleLimit = 10; // frames without a block before the scene rests
+constexpr int reducedStaleLimit = 6;
+constexpr float lampTimeDb = 6.0f; // gain reduction that lights the lamp to 1 - 1/e
 }
 
 void PlimEditor::tick (float dt)

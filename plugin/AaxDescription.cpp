@@ -4,76 +4,76 @@ namespace plim::aax
 {
 namespace
 {
-juce::String fourCharCode (juce::int32 code)
-{
-    juce::String text;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        text += static_cast<char> ((static_cast<juce::uint32> (code) >> shift) & 0xff);
-    return text;
-}
-
-std::unique_ptr<juce::AudioProcessor> createTemporaryProcessor()
-{
-    // The wrapper marks the processors it makes as its own type.
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_AAX);
-    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    return processor;
-}
-
-std::vector<Parameter> hostParameters (juce::AudioProcessor& processor)
-{
-    std::vector<Parameter> result;
-    for (auto* p : processor.getParameters())
+    juce::String fourCharCode (juce::int32 code)
     {
-        Parameter parameter;
-        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
-            parameter.id = withId->getParameterID();
-        parameter.name = p->getName (1024);
-        parameter.continuous = ! p->isDiscrete() && ! p->isBoolean();
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-        {
-            const auto& range = ranged->getNormalisableRange();
-            parameter.minimum = range.start;
-            parameter.maximum = range.end;
-            parameter.defaultValue = ranged->convertFrom0to1 (p->getDefaultValue());
-        }
-        parameter.defaultText = p->getText (p->getDefaultValue(), 1024);
-        result.push_back (parameter);
+        juce::String text;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            text += static_cast<char> ((static_cast<juce::uint32> (code) >> shift) & 0xff);
+        return text;
     }
 
-    // Without a bypass parameter of the processor's own, the wrapper adds the host's.
-    if (processor.getBypassParameter() == nullptr)
-        result.push_back ({ "MasterBypassID", "Master Bypass", false, 0.0f, 1.0f, 0.0f, "Off" });
-    return result;
-}
+    std::unique_ptr<juce::AudioProcessor> createTemporaryProcessor()
+    {
+        // The wrapper marks the processors it makes as its own type.
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_AAX);
+        std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        return processor;
+    }
 
-std::vector<Component> supportedComponents (juce::AudioProcessor& processor)
-{
-    std::vector<Component> result;
-    for (const auto& in : stemFormats())
-        for (const auto& out : stemFormats())
+    std::vector<Parameter> hostParameters (juce::AudioProcessor& processor)
+    {
+        std::vector<Parameter> result;
+        for (auto* p : processor.getParameters())
         {
-            juce::AudioProcessor::BusesLayout layout;
-            layout.inputBuses.add (in.layout);
-            layout.outputBuses.add (out.layout);
-            if (! processor.checkBusesLayoutSupported (layout))
-                continue;
-
-            Component component;
-            component.input = in;
-            component.output = out;
-            component.nativeId = processor.getAAXPluginIDForMainBusConfig (in.layout, out.layout, false);
-            component.audioSuiteId = processor.getAAXPluginIDForMainBusConfig (in.layout, out.layout, true);
-            component.canBypass = JucePlugin_AAXDisableBypass == 0;
-            component.manufacturerId = fourCharCode (JucePlugin_AAXManufacturerCode);
-            component.productId = fourCharCode (JucePlugin_AAXProductId);
-            component.constraints[constraintMultiMonoSupport] = JucePlugin_AAXDisableMultiMono == 0;
-            component.constraints[constraintAlwaysProcess] = JucePlugin_AAXDisableDynamicProcessing != 0;
-            result.push_back (component);
+            Parameter parameter;
+            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
+                parameter.id = withId->getParameterID();
+            parameter.name = p->getName (1024);
+            parameter.continuous = ! p->isDiscrete() && ! p->isBoolean();
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            {
+                const auto& range = ranged->getNormalisableRange();
+                parameter.minimum = range.start;
+                parameter.maximum = range.end;
+                parameter.defaultValue = ranged->convertFrom0to1 (p->getDefaultValue());
+            }
+            parameter.defaultText = p->getText (p->getDefaultValue(), 1024);
+            result.push_back (parameter);
         }
-    return result;
-}
+
+        // Without a bypass parameter of the processor's own, the wrapper adds the host's.
+        if (processor.getBypassParameter() == nullptr)
+            result.push_back ({ "MasterBypassID", "Master Bypass", false, 0.0f, 1.0f, 0.0f, "Off" });
+        return result;
+    }
+
+    std::vector<Component> supportedComponents (juce::AudioProcessor& processor)
+    {
+        std::vector<Component> result;
+        for (const auto& in : stemFormats())
+            for (const auto& out : stemFormats())
+            {
+                juce::AudioProcessor::BusesLayout layout;
+                layout.inputBuses.add (in.layout);
+                layout.outputBuses.add (out.layout);
+                if (! processor.checkBusesLayoutSupported (layout))
+                    continue;
+
+                Component component;
+                component.input = in;
+                component.output = out;
+                component.nativeId = processor.getAAXPluginIDForMainBusConfig (in.layout, out.layout, false);
+                component.audioSuiteId = processor.getAAXPluginIDForMainBusConfig (in.layout, out.layout, true);
+                component.canBypass = JucePlugin_AAXDisableBypass == 0;
+                component.manufacturerId = fourCharCode (JucePlugin_AAXManufacturerCode);
+                component.productId = fourCharCode (JucePlugin_AAXProductId);
+                component.constraints[constraintMultiMonoSupport] = JucePlugin_AAXDisableMultiMono == 0;
+                component.constraints[constraintAlwaysProcess] = JucePlugin_AAXDisableDynamicProcessing != 0;
+                result.push_back (component);
+            }
+        return result;
+    }
 } // namespace
 
 const std::vector<StemFormat>& stemFormats()

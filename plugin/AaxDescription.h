@@ -23,7 +23,7 @@ constexpr int constraintAlwaysProcess = 309;
 struct StemFormat
 {
     juce::String name;
-    juce::uint32 id = 0;              // the host's stem format id, where this layer knows it
+    juce::uint32 id = 0; // the host's stem format id, where this layer knows it
     juce::AudioChannelSet layout;
 };
 

@@ -13,63 +13,63 @@
 
 namespace
 {
-    /** A face with a snare playing into it: a hit every 24 frames at 60 Hz. */
-    struct PlayingFace
+/** A face with a snare playing into it: a hit every 24 frames at 60 Hz. */
+struct PlayingFace
+{
+    PlayingFace()
     {
-        PlayingFace()
-        {
-            editor->setSize (840, 630);
-            editor->onRepaintRequest = [this] (juce::Rectangle<float>, juce::Rectangle<int> e) { dirty.add (e); };
-            processor.makeupDb.store (12.0f);
-        }
-
-        /** One block and one frame; returns the rectangles the frame asked to repaint. */
-        const juce::RectangleList<int>& frame (bool playing = true)
-        {
-            dirty.clear();
-
-            if (playing)
-            {
-                const bool onBeat = count++ % 24 == 0;
-                processor.inputPeak.store (onBeat ? 0.5f : 0.02f);
-                processor.grPeakDb.store (onBeat ? 10.0f : 0.0f);
-                processor.clipPeakDb.store (onBeat ? 1.0f : 0.0f);
-                processor.blockCounter.fetch_add (1);
-            }
-
-            editor->tick (1.0f / 60.0f);
-            return dirty;
-        }
-
-        /** Frames until the state in the middle of a hit: stick swung, spray, clang, crowd, lamp. */
-        void toMidHit()
-        {
-            while (count % 24 != 3)
-                frame();
-        }
-
-        PlimProcessor processor;
-        std::unique_ptr<PlimEditor> editor { std::make_unique<PlimEditor> (processor) };
-        juce::RectangleList<int> dirty;
-        int count = 0;
-    };
-
-    void paintInto (juce::Image& image, PlimEditor& editor, float scale, const juce::RectangleList<int>* clip)
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-
-        if (clip != nullptr)
-            g.reduceClipRegion (*clip);
-
-        editor.paintEntireComponent (g, true);
+        editor->setSize (840, 630);
+        editor->onRepaintRequest = [this] (juce::Rectangle<float>, juce::Rectangle<int> e) { dirty.add (e); };
+        processor.makeupDb.store (12.0f);
     }
 
-    juce::Image canvasFor (float scale)
+    /** One block and one frame; returns the rectangles the frame asked to repaint. */
+    const juce::RectangleList<int>& frame (bool playing = true)
     {
-        return { juce::Image::ARGB, juce::roundToInt (840 * scale), juce::roundToInt (630 * scale), true,
-                 juce::SoftwareImageType() };
+        dirty.clear();
+
+        if (playing)
+        {
+            const bool onBeat = count++ % 24 == 0;
+            processor.inputPeak.store (onBeat ? 0.5f : 0.02f);
+            processor.grPeakDb.store (onBeat ? 10.0f : 0.0f);
+            processor.clipPeakDb.store (onBeat ? 1.0f : 0.0f);
+            processor.blockCounter.fetch_add (1);
+        }
+
+        editor->tick (1.0f / 60.0f);
+        return dirty;
     }
+
+    /** Frames until the state in the middle of a hit: stick swung, spray, clang, crowd, lamp. */
+    void toMidHit()
+    {
+        while (count % 24 != 3)
+            frame();
+    }
+
+    PlimProcessor processor;
+    std::unique_ptr<PlimEditor> editor { std::make_unique<PlimEditor> (processor) };
+    juce::RectangleList<int> dirty;
+    int count = 0;
+};
+
+void paintInto (juce::Image& image, PlimEditor& editor, float scale, const juce::RectangleList<int>* clip)
+{
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+
+    if (clip != nullptr)
+        g.reduceClipRegion (*clip);
+
+    editor.paintEntireComponent (g, true);
+}
+
+juce::Image canvasFor (float scale)
+{
+    return { juce::Image::ARGB, juce::roundToInt (840 * scale), juce::roundToInt (630 * scale), true,
+             juce::SoftwareImageType() };
+}
 }
 
 static void tickDuringHits (benchmark::State& state)

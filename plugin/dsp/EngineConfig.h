@@ -8,12 +8,12 @@ struct EngineConfig
 {
     double sampleRate = 44100.0;
     int numChannels = 1;
-    int lookahead = 66;       // L: 1.5 ms, also the reported latency
+    int lookahead = 66; // L: 1.5 ms, also the reported latency
     int smoothingLength = 11; // W: 0.25 ms moving average of the reduction
-    int windowLength = 67;    // L + 1: span of the sliding maximum
-    int delayLength = 67;     // L + 1: length of every delay line
+    int windowLength = 67; // L + 1: span of the sliding maximum
+    int delayLength = 67; // L + 1: length of every delay line
     float releasePerSample = static_cast<float> (200.0 / 44100.0); // 200 dB per second
-    int rampLength = 1;       // knob ramp, 20 ms once prepared
+    int rampLength = 1; // knob ramp, 20 ms once prepared
 
     static constexpr double maxSampleRate = 1536000.0;
 

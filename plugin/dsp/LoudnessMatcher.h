@@ -24,12 +24,12 @@ public:
     // One sample of the engine's side-chain, as the matcher needs it.
     struct Input
     {
-        float mean = 0.0f;     // channel mean of the input
-        float meanLow = 0.0f;  // channel mean of the 150 Hz high-passed side-chain
+        float mean = 0.0f; // channel mean of the input
+        float meanLow = 0.0f; // channel mean of the 150 Hz high-passed side-chain
         float meanHigh = 0.0f; // channel mean of the 300 Hz high-passed side-chain
         // Largest band magnitudes over the channels, linear: each becomes dB
         // only when the gate or a probe can tell the difference.
-        float lowPeak = 0.0f;  // 150 Hz band
+        float lowPeak = 0.0f; // 150 Hz band
         float highPeak = 0.0f; // 300 Hz band
         const float* low = nullptr; // per channel 150 Hz side-chain samples
         const float* high = nullptr;
@@ -45,9 +45,9 @@ public:
         int numChannels = 1;
         std::array<float, maxChunk> mean {}, meanLow {}, meanHigh {}, lowPeak {}, highPeak {};
         std::array<std::array<float, maxChunk>, 2> low {}, high {}; // per channel
-        std::array<float, maxChunk> knob {};      // the ramped knob at each sample
-        std::array<double, maxChunk> applied {};  // the make-up applied when each sample is reached
-        std::array<double, maxChunk> target {};   // result: the make-up target of each sample
+        std::array<float, maxChunk> knob {}; // the ramped knob at each sample
+        std::array<double, maxChunk> applied {}; // the make-up applied when each sample is reached
+        std::array<double, maxChunk> target {}; // result: the make-up target of each sample
     };
 
     LoudnessMatcher() noexcept;
@@ -123,7 +123,12 @@ private:
     alignas (64) std::array<float, numLanes> invDriveGain {};
     alignas (64) std::array<float, numLanes> blend {};
     alignas (64) std::array<std::int32_t, numLanes> clipLane {}; // 1 where the probe has the clip stage
-    enum : std::int32_t { lowBand, blendedBand, highBand };
+    enum : std::int32_t
+    {
+        lowBand,
+        blendedBand,
+        highBand
+    };
     alignas (64) std::array<std::int32_t, numLanes> levelSource {}; // which level a lane's knee sees
     alignas (64) std::array<float, numLanes> sideLowWeight {}, sideHighWeight {};
     alignas (64) std::array<float, numLanes> underKneeLevel {}; // below this a probe's knee cannot engage
@@ -134,7 +139,7 @@ private:
     alignas (64) std::array<float, numLanes> blendedMagnitude {}; // a blended probe's level in dB; unused elsewhere
     alignas (64) std::array<float, numLanes> heldGrDb {};
     // Per-chunk working values.
-    alignas (64) std::array<std::array<float, numLanes>, maxChunk> chunkHeld {};  // held reduction per sample
+    alignas (64) std::array<std::array<float, numLanes>, maxChunk> chunkHeld {}; // held reduction per sample
     alignas (64) std::array<std::array<float, numLanes>, maxChunk> chunkLanes {}; // output per sample
     std::array<float, maxChunk> chunkLowDb {};
     std::array<double, maxChunk> chunkM {}, chunkO {}, chunkInputPower {}, chunkLowerPower {}, chunkUpperPower {};

@@ -42,9 +42,9 @@ public:
     float getAppliedMakeupGain() const noexcept { return appliedMakeupGain; }
 
     // Results of the last processed block.
-    float blockMaxGrDb = 0.0f;     // largest smoothed gain reduction, dB
-    float blockClipPeakDb = 0.0f;  // how far the clip stage was driven past its knee, dB
-    double appliedMakeupDb = 0.0;  // make-up applied at the end of the block
+    float blockMaxGrDb = 0.0f; // largest smoothed gain reduction, dB
+    float blockClipPeakDb = 0.0f; // how far the clip stage was driven past its knee, dB
+    double appliedMakeupDb = 0.0; // make-up applied at the end of the block
 
 private:
     template <int numChannels>

@@ -14,7 +14,7 @@ namespace artTable
 struct Picture
 {
     const char* stem;
-    int width;  // @1x pixels
+    int width; // @1x pixels
     int height;
     const char* layout; // the art.json rectangle the picture fills
 };
@@ -63,8 +63,7 @@ inline std::vector<Entry> expectedEntries()
 {
     std::vector<Entry> entries { { "art_json", "art", 1, "json" } };
 
-    const auto addPicture = [&entries] (const Picture& p)
-    {
+    const auto addPicture = [&entries] (const Picture& p) {
         for (int density = 1; density <= 3; ++density)
             entries.push_back ({ std::string (p.stem) + std::to_string (density) + "x_png", p.stem, density, "png" });
     };

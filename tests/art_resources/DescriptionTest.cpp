@@ -4,65 +4,65 @@
 
 namespace
 {
-    juce::var at (const juce::var& document, const juce::String& dottedPath)
+juce::var at (const juce::var& document, const juce::String& dottedPath)
+{
+    auto value = document;
+    for (const auto& token : juce::StringArray::fromTokens (dottedPath, ".", {}))
     {
-        auto value = document;
-        for (const auto& token : juce::StringArray::fromTokens (dottedPath, ".", {}))
-        {
-            auto* object = value.getDynamicObject();
-            if (object == nullptr || ! object->hasProperty (token))
-                return {};
-            value = object->getProperty (token);
-        }
-        return value;
+        auto* object = value.getDynamicObject();
+        if (object == nullptr || ! object->hasProperty (token))
+            return {};
+        value = object->getProperty (token);
     }
+    return value;
+}
 
-    juce::StringArray keysOf (const juce::var& object)
-    {
-        juce::StringArray keys;
-        if (auto* o = object.getDynamicObject())
-            for (const auto& property : o->getProperties())
-                keys.add (property.name.toString());
-        return keys;
-    }
+juce::StringArray keysOf (const juce::var& object)
+{
+    juce::StringArray keys;
+    if (auto* o = object.getDynamicObject())
+        for (const auto& property : o->getProperties())
+            keys.add (property.name.toString());
+    return keys;
+}
 
-    struct LayoutEntry
-    {
-        const char* name;
-        double values[4];
-    };
+struct LayoutEntry
+{
+    const char* name;
+    double values[4];
+};
 
-    const LayoutEntry layoutEntries[] {
-        { "content", { 0, 0, 560, 420 } },
-        { "mic", { 147, 40, 140, 202 } },
-        { "stick", { 224, 35, 199, 201 } },
-        { "wince", { 189, 83, 45, 35 } },
-        { "recoilPivotY", { 0, 251.381, 0, 0 } },
-        { "recoilShear", { -0.0833, 0, 0, 0 } },
-        { "spray", { 95, 47, 95, 92 } },
-        { "sprayFrom", { 175.193, 105.193, 0, 0 } },
-        { "blink", { 350, 78, 19, 23 } },
-        { "blinkOKstickGuard", { 1, 0, 0, 0 } },
-        { "blinkOKstickRMid", { 1, 0, 0, 0 } },
-        { "blinkOKstickR", { 1, 0, 0, 0 } },
-        { "blinkOKstickLMid", { 1, 0, 0, 0 } },
-        { "blinkOKstickL", { 1, 0, 0, 0 } },
-        { "ropesFront", { 76, 128, 411, 114 } },
-        { "ropeBand", { 72.707, 126.077, 417.68, 116.409 } },
-        { "crowd", { 0, 20, 560, 93 } },
-        { "flashes", { 15, 18, 528, 96 } },
-        { "bell", { 156, 307, 69, 69 } },
-        { "bellPivot", { 190.431, 341.414, 0, 0 } },
-        { "bellHit", { 152.144, 303.127, 76.575, 76.575 } },
-        { "bellAngle", { 4.45, 0, 0, 0 } },
-        { "lampLit", { 183, 276, 23, 23 } },
-        { "lampCentre", { 194.144, 287.735, 0, 0 } },
-        { "lampRays", { 165, 261, 57, 48 } },
-        { "clang", { 110, 265, 175, 130 } },
-        { "logo", { 510, 370, 44, 44 } },
-    };
+const LayoutEntry layoutEntries[] {
+    { "content", { 0, 0, 560, 420 } },
+    { "mic", { 147, 40, 140, 202 } },
+    { "stick", { 224, 35, 199, 201 } },
+    { "wince", { 189, 83, 45, 35 } },
+    { "recoilPivotY", { 0, 251.381, 0, 0 } },
+    { "recoilShear", { -0.0833, 0, 0, 0 } },
+    { "spray", { 95, 47, 95, 92 } },
+    { "sprayFrom", { 175.193, 105.193, 0, 0 } },
+    { "blink", { 350, 78, 19, 23 } },
+    { "blinkOKstickGuard", { 1, 0, 0, 0 } },
+    { "blinkOKstickRMid", { 1, 0, 0, 0 } },
+    { "blinkOKstickR", { 1, 0, 0, 0 } },
+    { "blinkOKstickLMid", { 1, 0, 0, 0 } },
+    { "blinkOKstickL", { 1, 0, 0, 0 } },
+    { "ropesFront", { 76, 128, 411, 114 } },
+    { "ropeBand", { 72.707, 126.077, 417.68, 116.409 } },
+    { "crowd", { 0, 20, 560, 93 } },
+    { "flashes", { 15, 18, 528, 96 } },
+    { "bell", { 156, 307, 69, 69 } },
+    { "bellPivot", { 190.431, 341.414, 0, 0 } },
+    { "bellHit", { 152.144, 303.127, 76.575, 76.575 } },
+    { "bellAngle", { 4.45, 0, 0, 0 } },
+    { "lampLit", { 183, 276, 23, 23 } },
+    { "lampCentre", { 194.144, 287.735, 0, 0 } },
+    { "lampRays", { 165, 261, 57, 48 } },
+    { "clang", { 110, 265, 175, 130 } },
+    { "logo", { 510, 370, 44, 44 } },
+};
 
-    const juce::String glyphOrder ("0123456789.-+% ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+const juce::String glyphOrder ("0123456789.-+% ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 }
 
 TEST (ArtDescriptions, ProductArtHoldsTheDesignSizeAndExactlyTheLayoutEntries)
@@ -108,7 +108,11 @@ TEST (ArtDescriptions, CommonDefaultsHoldExactlyTheSharedValues)
     const auto common = artTable::resourceJson ("common_json");
     ASSERT_TRUE (common.isObject());
 
-    const struct { const char* path; juce::var value; } expected[] {
+    const struct
+    {
+        const char* path;
+        juce::var value;
+    } expected[] {
         { "frames.toggle", 2 },
         { "frames.button", 2 },
         { "frames.lamp", 3 },

@@ -54,7 +54,10 @@ TEST (KWeighting, MatchesThePublishedCoefficientsAt48k)
 TEST (KWeighting, FullScale997HzSineMeasuresMinus3Point01)
 {
     // The weighting is specified at 48 kHz; at 96 kHz the same design reads 0.018 dB low.
-    struct Case { double rate, tolerance; };
+    struct Case
+    {
+        double rate, tolerance;
+    };
     for (const auto [rate, tolerance] : { Case { 44100.0, 0.01 }, Case { 48000.0, 0.01 }, Case { 96000.0, 0.02 } })
     {
         const auto shelf = plim::makeKWeightingShelf (rate);

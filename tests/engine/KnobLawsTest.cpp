@@ -8,10 +8,18 @@
 
 TEST (KnobLaws, FollowTheTable)
 {
-    struct Case { float knob, threshold, blend, drive; bool clip; };
+    struct Case
+    {
+        float knob, threshold, blend, drive;
+        bool clip;
+    };
     const Case cases[] = {
-        { 0, 0.0f, 0.0f, 0.0f, false },     { 60, -21.6f, 0.0f, 0.0f, false },  { 65, -23.4f, 0.25f, 0.0f, false },
-        { 70, -25.2f, 0.5f, 0.184f, true }, { 80, -28.8f, 1.0f, 1.653f, true }, { 90, -32.4f, 1.0f, 4.592f, true },
+        { 0, 0.0f, 0.0f, 0.0f, false },
+        { 60, -21.6f, 0.0f, 0.0f, false },
+        { 65, -23.4f, 0.25f, 0.0f, false },
+        { 70, -25.2f, 0.5f, 0.184f, true },
+        { 80, -28.8f, 1.0f, 1.653f, true },
+        { 90, -32.4f, 1.0f, 4.592f, true },
         { 100, -36.0f, 1.0f, 9.0f, true },
     };
     for (const auto& c : cases)
@@ -28,7 +36,10 @@ TEST (KnobLaws, FollowTheTable)
 
 TEST (KnobLaws, GainComputerKnee)
 {
-    struct Case { float overThreshold, reduction; };
+    struct Case
+    {
+        float overThreshold, reduction;
+    };
     const Case cases[] = { { -10.0f, 0.0f }, { -1.5f, 0.0f }, { 0.0f, 0.375f }, { 1.5f, 1.5f }, { 3.0f, 3.0f }, { 20.0f, 20.0f } };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ (plim::kneeGainReductionDb (c.overThreshold), c.reduction) << c.overThreshold;
@@ -36,7 +47,11 @@ TEST (KnobLaws, GainComputerKnee)
 
 TEST (EngineConfig, FollowsTheSampleRate)
 {
-    struct Case { double rate; int lookahead, smoothing, ramp; };
+    struct Case
+    {
+        double rate;
+        int lookahead, smoothing, ramp;
+    };
     const Case cases[] = { { 44100.0, 66, 11, 882 }, { 48000.0, 72, 12, 960 }, { 96000.0, 144, 24, 1920 } };
     for (const auto& c : cases)
     {

@@ -97,7 +97,12 @@ TEST (Matcher, InterpolatesBetweenTheNeighbouringProbes)
     for (const float x : hits)
         driver.step (x, 50.0f);
 
-    struct Case { float knob; int lower; float fraction; };
+    struct Case
+    {
+        float knob;
+        int lower;
+        float fraction;
+    };
     const Case cases[] = { { 0.0f, 0, 0.0f }, { 30.0f, 2, 1.0f }, { 35.0f, 3, 0.5f }, { 62.5f, 6, 0.5f }, { 99.0f, 13, 0.8f }, { 100.0f, 13, 1.0f } };
     for (const auto& c : cases)
     {

@@ -13,11 +13,22 @@ using enginetest::Channels;
 // the vector unit; its output must stay within 1e-6 of the plain formulas.
 TEST (EngineAgainstReference, StaysWithinOneMillionthOnTestSignals)
 {
-    struct Case { double rate; int channels; float knob, moveTo; float gain; };
+    struct Case
+    {
+        double rate;
+        int channels;
+        float knob, moveTo;
+        float gain;
+    };
     const Case cases[] = {
-        { 48000.0, 2, 0.0f, 0.0f, 1.0f },     { 48000.0, 2, 30.0f, 30.0f, 1.0f },  { 48000.0, 2, 65.0f, 72.5f, 2.0f },
-        { 48000.0, 2, 80.0f, 80.0f, 1.0f },   { 48000.0, 2, 100.0f, 100.0f, 4.0f }, { 48000.0, 1, 35.0f, 95.0f, 1.0f },
-        { 44100.0, 2, 100.0f, 20.0f, 1.0f },  { 96000.0, 2, 90.0f, 90.0f, 1.0f },
+        { 48000.0, 2, 0.0f, 0.0f, 1.0f },
+        { 48000.0, 2, 30.0f, 30.0f, 1.0f },
+        { 48000.0, 2, 65.0f, 72.5f, 2.0f },
+        { 48000.0, 2, 80.0f, 80.0f, 1.0f },
+        { 48000.0, 2, 100.0f, 100.0f, 4.0f },
+        { 48000.0, 1, 35.0f, 95.0f, 1.0f },
+        { 44100.0, 2, 100.0f, 20.0f, 1.0f },
+        { 96000.0, 2, 90.0f, 90.0f, 1.0f },
     };
     for (const auto& c : cases)
     {

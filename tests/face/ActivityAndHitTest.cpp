@@ -93,8 +93,7 @@ TEST_F (FaceTest, TheStickSwingsRightThenLeftOnItsTimeline)
 {
     // Fine frames so the picture changes can be timed to the millisecond.
     constexpr float dt = 0.001f;
-    const auto swing = [&] (int mid, int full)
-    {
+    const auto swing = [&] (int mid, int full) {
         step (-20.0f, 0.0f, 0.0f, dt);
         EXPECT_TRUE (face->hit());
         EXPECT_EQ (face->stickFrame(), mid);

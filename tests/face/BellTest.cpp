@@ -2,7 +2,11 @@
 
 TEST_F (FaceTest, TheBellTurnsTwoDegreesPerUnitAboutItsDefault)
 {
-    struct Case { float knob; float degrees; };
+    struct Case
+    {
+        float knob;
+        float degrees;
+    };
     const Case cases[] = { { 30.0f, 0.0f }, { 0.0f, -60.0f }, { 100.0f, 140.0f }, { 30.1f, 0.2f } };
 
     for (const auto& c : cases)
@@ -24,7 +28,7 @@ TEST_F (FaceTest, OneStepOfTheKnobRepaintsTheBellOnce)
     ASSERT_EQ (repaints.size(), 1u);
     const auto& bell = face->layout().bell;
     EXPECT_EQ (repaints[0].design, juce::Rectangle<float> (bell.getX() - 2.0f, bell.getY() - 2.0f,
-                                                          bell.getWidth() + 4.0f, bell.getHeight() + 4.0f));
+                                                           bell.getWidth() + 4.0f, bell.getHeight() + 4.0f));
     EXPECT_EQ (repaints[0].editor, juce::Rectangle<int> (152, 303, 77, 77));
 }
 
@@ -45,13 +49,13 @@ TEST_F (FaceTest, TheDialTakesOnlyClicksInsideTheBellsCircle)
 
 namespace
 {
-    juce::MouseEvent mouseOn (juce::Component& c, juce::ModifierKeys mods, int clicks)
-    {
-        const auto centre = c.getLocalBounds().getCentre().toFloat();
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), centre, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                 &c, &c, now, centre, now, clicks, false };
-    }
+juce::MouseEvent mouseOn (juce::Component& c, juce::ModifierKeys mods, int clicks)
+{
+    const auto centre = c.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), centre, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &c, &c, now, centre, now, clicks, false };
+}
 }
 
 TEST_F (FaceTest, DoubleClickAndAltClickReturnTheBellToThirty)

@@ -2,7 +2,11 @@
 
 TEST_F (FaceTest, TheCrowdSettlesWithTheMakeUpGain)
 {
-    struct Case { float makeup; float crowd; };
+    struct Case
+    {
+        float makeup;
+        float crowd;
+    };
     const Case cases[] = { { 9.0f, 0.54f }, { 0.0f, 0.08f }, { 18.0f, 1.0f }, { -6.0f, 0.08f } };
 
     for (const auto& c : cases)

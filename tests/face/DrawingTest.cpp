@@ -2,34 +2,34 @@
 
 namespace
 {
-    /** Mean channel difference between two pictures of the same size. */
-    double meanDifference (const juce::Image& a, const juce::Image& b)
-    {
-        double sum = 0.0;
+/** Mean channel difference between two pictures of the same size. */
+double meanDifference (const juce::Image& a, const juce::Image& b)
+{
+    double sum = 0.0;
 
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-            {
-                const auto p = a.getPixelAt (x, y);
-                const auto q = b.getPixelAt (x, y);
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y);
+            const auto q = b.getPixelAt (x, y);
 
-                for (const int d : { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue(),
-                                     p.getAlpha() - q.getAlpha() })
-                    sum += std::abs (d);
-            }
+            for (const int d : { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue(),
+                                 p.getAlpha() - q.getAlpha() })
+                sum += std::abs (d);
+        }
 
-        return sum / (4.0 * a.getWidth() * a.getHeight());
-    }
+    return sum / (4.0 * a.getWidth() * a.getHeight());
+}
 
-    juce::Image drawn (PlimEditor& editor, float physicalScale, const juce::String& stem, juce::Rectangle<float> r,
-                       const juce::AffineTransform& t)
-    {
-        juce::Image image (juce::Image::ARGB, juce::roundToInt (560 * physicalScale), juce::roundToInt (420 * physicalScale), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (physicalScale));
-        editor.drawLayer (g, stem, r, t, 1.0f);
-        return image;
-    }
+juce::Image drawn (PlimEditor& editor, float physicalScale, const juce::String& stem, juce::Rectangle<float> r,
+                   const juce::AffineTransform& t)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (560 * physicalScale), juce::roundToInt (420 * physicalScale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (physicalScale));
+    editor.drawLayer (g, stem, r, t, 1.0f);
+    return image;
+}
 }
 
 // Layers that are only moved or leaned are copied whole pixels from pictures made to
@@ -40,7 +40,12 @@ TEST_F (FaceTest, DevicePixelDrawingMatchesTheGeneralPath)
     // A turn too small to see sends the general path through the resampler.
     const auto general = juce::AffineTransform::rotation (1.0e-6f, 200.0f, 140.0f);
 
-    struct Case { float editorWidth; float physicalScale; juce::AffineTransform t; };
+    struct Case
+    {
+        float editorWidth;
+        float physicalScale;
+        juce::AffineTransform t;
+    };
     const Case cases[] = {
         { 560.0f, 1.0f, {} },
         { 840.0f, 1.0f, {} },

@@ -98,8 +98,7 @@ TEST (Led, DrawsBrighterWithItsLevel)
     PlimEditor::Led led;
     led.setSize (40, 40);
 
-    const auto centreAt = [&led] (float level)
-    {
+    const auto centreAt = [&led] (float level) {
         led.setLevel (level);
         juce::Image image (juce::Image::ARGB, 40, 40, true);
         juce::Graphics g (image);

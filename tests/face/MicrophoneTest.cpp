@@ -4,7 +4,11 @@
 
 TEST_F (FaceTest, TheMicrophoneChangesPictureOnlyPastItsHysteresis)
 {
-    struct Case { float knob; int frame; };
+    struct Case
+    {
+        float knob;
+        int frame;
+    };
 
     const Case up[] = { { 30.0f, 1 }, { 35.0f, 1 }, { 41.0f, 1 }, { 41.5f, 2 } };
     const Case down[] = { { 40.0f, 2 }, { 38.6f, 2 }, { 38.5f, 1 } };
@@ -47,11 +51,27 @@ TEST_F (FaceTest, AJumpAcrossTheRangeDissolvesStraightIntoTheLastPicture)
 
 TEST_F (FaceTest, MicFrameForEveryLevel)
 {
-    struct Case { float value; int previous; int frame; };
+    struct Case
+    {
+        float value;
+        int previous;
+        int frame;
+    };
     const Case cases[] = {
-        { 0.0f, 1, 0 }, { 13.6f, 1, 1 }, { 13.4f, 1, 0 }, { 16.4f, 0, 0 }, { 16.5f, 0, 1 },
-        { 100.0f, 0, 5 }, { 0.0f, 5, 0 }, { 91.5f, 4, 5 }, { 91.4f, 4, 4 }, { 88.5f, 5, 4 }, { 88.6f, 5, 5 },
-        { 60.0f, 1, 3 }, { 58.0f, 1, 2 }, { 65.0f, 3, 3 },
+        { 0.0f, 1, 0 },
+        { 13.6f, 1, 1 },
+        { 13.4f, 1, 0 },
+        { 16.4f, 0, 0 },
+        { 16.5f, 0, 1 },
+        { 100.0f, 0, 5 },
+        { 0.0f, 5, 0 },
+        { 91.5f, 4, 5 },
+        { 91.4f, 4, 4 },
+        { 88.5f, 5, 4 },
+        { 88.6f, 5, 5 },
+        { 60.0f, 1, 3 },
+        { 58.0f, 1, 2 },
+        { 65.0f, 3, 3 },
     };
 
     for (const auto& c : cases)
@@ -127,8 +147,7 @@ TEST (RankNoise, DissolveRunsFromClearToOpaque)
     PlimEditor::makeRankNoise (noise, 40, 30, 7, 3, 2);
     juce::Image mask (juce::Image::SingleChannel, 40, 30, true);
 
-    const auto coverage = [&mask]
-    {
+    const auto coverage = [&mask] {
         int lit = 0, lowest = 255, highest = 0;
 
         for (int y = 0; y < mask.getHeight(); ++y)

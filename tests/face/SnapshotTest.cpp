@@ -6,25 +6,25 @@
 
 namespace
 {
-    SnapshotOptions parse (const juce::String& commandLine)
-    {
-        SnapshotOptions options;
-        juce::String error;
-        EXPECT_TRUE (parseSnapshotOptions (juce::StringArray::fromTokens (commandLine, " ", ""), options, error)) << error;
-        return options;
-    }
+SnapshotOptions parse (const juce::String& commandLine)
+{
+    SnapshotOptions options;
+    juce::String error;
+    EXPECT_TRUE (parseSnapshotOptions (juce::StringArray::fromTokens (commandLine, " ", ""), options, error)) << error;
+    return options;
+}
 
-    /** Share of sampled pixels that differ between two pictures inside an area. */
-    double changed (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-    {
-        int differing = 0, total = 0;
+/** Share of sampled pixels that differ between two pictures inside an area. */
+double changed (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int differing = 0, total = 0;
 
-        for (int y = area.getY(); y < area.getBottom(); y += 2)
-            for (int x = area.getX(); x < area.getRight(); x += 2, ++total)
-                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    for (int y = area.getY(); y < area.getBottom(); y += 2)
+        for (int x = area.getX(); x < area.getRight(); x += 2, ++total)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
 
-        return total > 0 ? (double) differing / total : 0.0;
-    }
+    return total > 0 ? (double) differing / total : 0.0;
+}
 }
 
 TEST (Snapshot, ReadsItsScript)
@@ -63,9 +63,9 @@ TEST (Snapshot, AHitMovesTheStickAndTheMicrophoneAndNothingFarAway)
     ASSERT_EQ (rest.getWidth(), 560);
     ASSERT_EQ (hit.getHeight(), 420);
 
-    EXPECT_GT (changed (rest, hit, { 260, 40, 150, 190 }), 0.05);  // the stick
-    EXPECT_GT (changed (rest, hit, { 150, 40, 130, 200 }), 0.05);  // the microphone
-    EXPECT_EQ (changed (rest, hit, { 400, 300, 100, 110 }), 0.0);  // the stool stays put
+    EXPECT_GT (changed (rest, hit, { 260, 40, 150, 190 }), 0.05); // the stick
+    EXPECT_GT (changed (rest, hit, { 150, 40, 130, 200 }), 0.05); // the microphone
+    EXPECT_EQ (changed (rest, hit, { 400, 300, 100, 110 }), 0.0); // the stool stays put
 }
 
 TEST (Snapshot, RendersAtThePixelScaleAndTheReducedFace)

@@ -10,8 +10,7 @@ TEST (FaceTeardown, EditorsOpenAndCloseWhileAudioRuns)
     processor.prepareToPlay (48000.0, 256);
 
     std::atomic<bool> running { true };
-    std::thread audio ([&processor, &running]
-    {
+    std::thread audio ([&processor, &running] {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
         juce::Random random (1);

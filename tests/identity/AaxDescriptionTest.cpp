@@ -44,7 +44,12 @@ TEST (AaxDescription, OffersExactlyMonoAndStereoComponents)
     const auto& components = d.collection.effect->components;
     ASSERT_EQ (components.size(), 2u);
 
-    struct Expected { juce::uint32 stem; const char* native; const char* audioSuite; };
+    struct Expected
+    {
+        juce::uint32 stem;
+        const char* native;
+        const char* audioSuite;
+    };
     const Expected expected[] = { { 0x00000001, "jcbb", "jybb" }, { 0x00010002, "jccc", "jycc" } };
 
     for (size_t i = 0; i < 2; ++i)
@@ -109,6 +114,7 @@ TEST (AaxDescription, ReadableFormNamesEveryValue)
     for (const char* item : { "com.quorvel.plim", "Quorvel", "258", "0x2000", "PlimPageTables.xml", "\"Plim\" (plim)",
                               "\"Master Bypass\" (MasterBypassID)", "Mono -> Mono", "Stereo -> Stereo", "jcbb", "jybb",
                               "jccc", "jycc", "304=true", "309=true" })
-        EXPECT_TRUE (text.contains (item)) << item << "\n" << text;
+        EXPECT_TRUE (text.contains (item)) << item << "\n"
+                                           << text;
     EXPECT_FALSE (text.contains ("Mono -> Stereo"));
 }

@@ -71,9 +71,12 @@ TEST (ProcessorParameter, HasTheOneKnobWithItsRangeAndDefault)
 
 TEST (ProcessorParameter, TextRoundsToTheNearestIntegerWithHalvesToEven)
 {
-    struct Case { float value; const char* text; };
-    const Case cases[] = { { 30.0f, "30" }, { 42.5f, "42" }, { 43.5f, "44" }, { 99.96f, "100" }, { 55.5f, "56" },
-                           { 54.5f, "54" }, { 0.0f, "0" },   { 0.4f, "0" },   { 0.5f, "0" },     { 100.0f, "100" } };
+    struct Case
+    {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = { { 30.0f, "30" }, { 42.5f, "42" }, { 43.5f, "44" }, { 99.96f, "100" }, { 55.5f, "56" }, { 54.5f, "54" }, { 0.0f, "0" }, { 0.4f, "0" }, { 0.5f, "0" }, { 100.0f, "100" } };
 
     PlimProcessor p;
     auto& parameter = knobParameter (p);
@@ -138,7 +141,11 @@ TEST (ProcessorState, ForeignOrBrokenBlobsLeaveTheKnobAlone)
     juce::MemoryBlock truncated = stateBlob (R"(<STATE><PARAM id="plim" value="80"/></STATE>)");
     truncated.setSize (truncated.getSize() / 2);
 
-    struct Case { const char* name; juce::MemoryBlock blob; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock blob;
+    };
     const Case cases[] = {
         { "empty", {} },
         { "random bytes", noise },
@@ -164,7 +171,11 @@ TEST (ProcessorState, ForeignOrBrokenBlobsLeaveTheKnobAlone)
 
 TEST (ProcessorState, StoredValuesOutsideTheRangeStayUsable)
 {
-    struct Case { const char* value; float expected; };
+    struct Case
+    {
+        const char* value;
+        float expected;
+    };
     const Case cases[] = { { "150", 100.0f }, { "-20", 0.0f }, { "nan", 30.0f }, { "inf", 30.0f }, { "55.5", 55.5f } };
 
     for (const auto& c : cases)
@@ -180,7 +191,11 @@ TEST (ProcessorState, StoredValuesOutsideTheRangeStayUsable)
 TEST (ProcessorLayouts, AcceptsMonoAndStereoOnBothSidesOnly)
 {
     using Set = juce::AudioChannelSet;
-    struct Case { Set in, out; bool accepted; };
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
     const Case cases[] = {
         { Set::mono(), Set::mono(), true },
         { Set::stereo(), Set::stereo(), true },
@@ -225,7 +240,11 @@ TEST (ProcessorAnswers, FixedAnswersToTheHost)
 
 TEST (ProcessorPrepare, ReportsTheLookAheadAsLatency)
 {
-    struct Case { double rate; int latency; };
+    struct Case
+    {
+        double rate;
+        int latency;
+    };
     const Case cases[] = { { 44100.0, 66 }, { 48000.0, 72 }, { 96000.0, 144 } };
     for (const auto& c : cases)
     {

@@ -76,8 +76,16 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 
 void* operator new (size_t size) { return allocate (size); }
 void* operator new[] (size_t size) { return allocate (size); }
-void* operator new (size_t size, const std::nothrow_t&) noexcept { noteAllocation(); return __libc_malloc (size == 0 ? 1 : size); }
-void* operator new[] (size_t size, const std::nothrow_t&) noexcept { noteAllocation(); return __libc_malloc (size == 0 ? 1 : size); }
+void* operator new (size_t size, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return __libc_malloc (size == 0 ? 1 : size);
+}
+void* operator new[] (size_t size, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return __libc_malloc (size == 0 ? 1 : size);
+}
 void* operator new (size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
 void* operator new[] (size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
 void operator delete (void* p) noexcept { __libc_free (p); }

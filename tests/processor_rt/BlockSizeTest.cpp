@@ -18,8 +18,10 @@ std::function<int()> fixed (int size)
 }
 
 const BlockPattern patterns[] = {
-    { "1", [] { return fixed (1); } },       { "7", [] { return fixed (7); } },
-    { "64", [] { return fixed (64); } },     { "4096", [] { return fixed (4096); } },
+    { "1", [] { return fixed (1); } },
+    { "7", [] { return fixed (7); } },
+    { "64", [] { return fixed (64); } },
+    { "4096", [] { return fixed (4096); } },
     { "random", [] { return std::function<int()> ([random = juce::Random (1234)]() mutable { return 1 + random.nextInt (5000); }); } },
 };
 

@@ -34,7 +34,11 @@ double loudnessChange (const juce::AudioBuffer<float>& input, double sampleRate,
 
 // Measured figures, pinned: a change to the engine or the matcher that moves
 // any of them by more than the tolerance shows here.
-struct Pinned { float knob; double change; };
+struct Pinned
+{
+    float knob;
+    double change;
+};
 
 void expectPinned (const char* signal, const juce::AudioBuffer<float>& input, double sampleRate, const std::vector<Pinned>& pinned)
 {

@@ -30,7 +30,12 @@ TEST (MeterFeedThreaded, NoPeakIsLostOrReportedTwice)
     rt::setKnob (processor, 80.0f);
     processor.prepareToPlay (48000.0, blockSize);
 
-    struct Read { std::int32_t before; float peak; std::int32_t after; };
+    struct Read
+    {
+        std::int32_t before;
+        float peak;
+        std::int32_t after;
+    };
     std::vector<Read> reads;
     reads.reserve (numBlocks + 1);
     std::atomic<bool> done { false };
@@ -67,7 +72,8 @@ TEST (MeterFeedThreaded, NoPeakIsLostOrReportedTwice)
     };
     while (! done)
     {
-        for (volatile int spin = static_cast<int> (random() % 20000); spin > 0; --spin) {}
+        for (volatile int spin = static_cast<int> (random() % 20000); spin > 0; --spin)
+        {}
         readOnce();
     }
     audio.join();

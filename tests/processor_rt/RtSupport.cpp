@@ -21,18 +21,18 @@ juce::AudioBuffer<float> demo (double seconds)
 
 namespace
 {
-juce::AudioBuffer<float> readFixture (const char* name, double& sampleRate)
-{
-    const juce::File file = juce::File (PLIM_SOURCE_DIR).getChildFile ("tests/fixtures/snare").getChildFile (name);
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-    if (reader == nullptr)
-        return {};
-    sampleRate = reader->sampleRate;
-    juce::AudioBuffer<float> audio (2, static_cast<int> (reader->lengthInSamples));
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    return audio;
-}
+    juce::AudioBuffer<float> readFixture (const char* name, double& sampleRate)
+    {
+        const juce::File file = juce::File (PLIM_SOURCE_DIR).getChildFile ("tests/fixtures/snare").getChildFile (name);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        if (reader == nullptr)
+            return {};
+        sampleRate = reader->sampleRate;
+        juce::AudioBuffer<float> audio (2, static_cast<int> (reader->lengthInSamples));
+        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+        return audio;
+    }
 } // namespace
 
 juce::AudioBuffer<float> snareLoop (double seconds, double& sampleRate)
@@ -43,9 +43,12 @@ juce::AudioBuffer<float> snareLoop (double seconds, double& sampleRate)
         return {};
 
     // Eighth notes at 100 BPM: backbeats, a rim shot now and then, softer notes between.
-    struct Hit { const juce::AudioBuffer<float>* sample; float gain; };
-    const Hit bar[] = { { &shot, 0.25f }, { &shot, 0.12f }, { &shot, 1.0f }, { &shot, 0.2f },
-                        { &shot, 0.3f },  { &shot, 0.15f }, { &rim, 0.9f },  { &shot, 0.35f } };
+    struct Hit
+    {
+        const juce::AudioBuffer<float>* sample;
+        float gain;
+    };
+    const Hit bar[] = { { &shot, 0.25f }, { &shot, 0.12f }, { &shot, 1.0f }, { &shot, 0.2f }, { &shot, 0.3f }, { &shot, 0.15f }, { &rim, 0.9f }, { &shot, 0.35f } };
     const int length = static_cast<int> (seconds * sampleRate);
     const int step = static_cast<int> (0.3 * sampleRate);
     juce::AudioBuffer<float> loop (2, length);

@@ -79,7 +79,11 @@ protected:
         return audio;
     }
 
-    struct Run { int exitCode; juce::String output; };
+    struct Run
+    {
+        int exitCode;
+        juce::String output;
+    };
 
     Run runRenderer (juce::StringArray args) const
     {
@@ -135,9 +139,18 @@ TEST_F (RendererTest, BypassedRenderIsTheInputAlignedOrDelayedByTheLatency)
 
 TEST_F (RendererTest, WritesWavAtTheInputsBitDepth)
 {
-    struct Case { const char* name; int bits; int channels; int expectedBits; };
+    struct Case
+    {
+        const char* name;
+        int bits;
+        int channels;
+        int expectedBits;
+    };
     const Case cases[] = {
-        { "float.wav", 32, 2, 32 }, { "pcm16.wav", 16, 1, 16 }, { "pcm24.aiff", 24, 2, 24 }, { "pcm16.flac", 16, 2, 16 },
+        { "float.wav", 32, 2, 32 },
+        { "pcm16.wav", 16, 1, 16 },
+        { "pcm24.aiff", 24, 2, 24 },
+        { "pcm16.flac", 16, 2, 16 },
     };
 
     for (const auto& c : cases)
@@ -225,7 +238,12 @@ TEST_F (RendererTest, EveryBadRequestIsOneLineExitTwoAndNoFile)
     text.replaceWithText ("this is not audio");
     const auto out = folder.getChildFile ("out.wav").getFullPathName();
 
-    struct Case { const char* what; juce::StringArray args; const char* mentions; };
+    struct Case
+    {
+        const char* what;
+        juce::StringArray args;
+        const char* mentions;
+    };
     const Case cases[] = {
         { "missing input", { folder.getChildFile ("nope.wav").getFullPathName(), out }, "not found" },
         { "input is a folder", { folder.getFullPathName(), out }, "not found" },

@@ -12,128 +12,128 @@
 
 namespace
 {
-    const juce::File standaloneApp (PLIM_BINARY_DIR "/Plim_artefacts/Release/Standalone/Plim");
+const juce::File standaloneApp (PLIM_BINARY_DIR "/Plim_artefacts/Release/Standalone/Plim");
 
-    // The bell's pivot and the square around it, in design pixels; the first window is
-    // 840 x 630, one and a half times the design canvas.
-    constexpr float firstScale = 1.5f;
-    const juce::Point<float> bellPivot (190.431f, 341.414f);
-    const juce::Rectangle<float> bellArea (156.0f, 307.0f, 69.0f, 69.0f);
+// The bell's pivot and the square around it, in design pixels; the first window is
+// 840 x 630, one and a half times the design canvas.
+constexpr float firstScale = 1.5f;
+const juce::Point<float> bellPivot (190.431f, 341.414f);
+const juce::Rectangle<float> bellArea (156.0f, 307.0f, 69.0f, 69.0f);
 
-    void pause (int ms)
+void pause (int ms)
+{
+    std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+}
+
+/** A virtual display of its own, so the window's size does not depend on where the test runs. */
+class VirtualDisplay
+{
+public:
+    VirtualDisplay()
     {
-        std::this_thread::sleep_for (std::chrono::milliseconds (ms));
-    }
-
-    /** A virtual display of its own, so the window's size does not depend on where the test runs. */
-    class VirtualDisplay
-    {
-    public:
-        VirtualDisplay()
+        for (int n = 71; n < 140 && name.isEmpty(); ++n)
         {
-            for (int n = 71; n < 140 && name.isEmpty(); ++n)
+            if (juce::File ("/tmp/.X" + juce::String (n) + "-lock").exists())
+                continue;
+
+            const auto candidate = ":" + juce::String (n);
+
+            if (! server.start (juce::StringArray { PLIM_XVFB, candidate, "-screen", "0", "1920x1080x24", "-nolisten", "tcp" }, 0))
+                continue;
+
+            for (int tries = 0; tries < 100 && display == nullptr && server.isRunning(); ++tries)
             {
-                if (juce::File ("/tmp/.X" + juce::String (n) + "-lock").exists())
-                    continue;
-
-                const auto candidate = ":" + juce::String (n);
-
-                if (! server.start (juce::StringArray { PLIM_XVFB, candidate, "-screen", "0", "1920x1080x24", "-nolisten", "tcp" }, 0))
-                    continue;
-
-                for (int tries = 0; tries < 100 && display == nullptr && server.isRunning(); ++tries)
-                {
-                    pause (50);
-                    display = xscreen::open (candidate.toStdString());
-                }
-
-                if (display != nullptr)
-                    name = candidate;
-                else
-                    server.kill();
+                pause (50);
+                display = xscreen::open (candidate.toStdString());
             }
+
+            if (display != nullptr)
+                name = candidate;
+            else
+                server.kill();
         }
-
-        ~VirtualDisplay()
-        {
-            xscreen::close (display);
-            server.kill();
-        }
-
-        juce::String name;
-        xscreen::Connection* display = nullptr;
-
-    private:
-        juce::ChildProcess server;
-    };
-
-    juce::String run (const VirtualDisplay& x, const juce::StringArray& arguments)
-    {
-        juce::StringArray command { "env", "DISPLAY=" + x.name };
-        command.addArray (arguments);
-        juce::ChildProcess process;
-
-        if (! process.start (command, juce::ChildProcess::wantStdOut))
-            return {};
-
-        const auto out = process.readAllProcessOutput();
-        process.waitForProcessToFinish (10000);
-        return out;
     }
 
-    /** The screen's pixels in an area. */
-    juce::Image grab (xscreen::Connection* display, juce::Rectangle<int> area)
+    ~VirtualDisplay()
     {
-        const auto pixels = xscreen::grab (display, area.getX(), area.getY(), area.getWidth(), area.getHeight());
-
-        if (pixels.size() != (size_t) (area.getWidth() * area.getHeight()))
-            return {};
-
-        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
-
-        for (int row = 0; row < area.getHeight(); ++row)
-            for (int col = 0; col < area.getWidth(); ++col)
-                image.setPixelAt (col, row, juce::Colour (0xff000000u | pixels[(size_t) (row * area.getWidth() + col)]));
-
-        return image;
+        xscreen::close (display);
+        server.kill();
     }
 
-    double changedShare (const juce::Image& a, const juce::Image& b)
-    {
-        int changed = 0;
+    juce::String name;
+    xscreen::Connection* display = nullptr;
 
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                changed += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+private:
+    juce::ChildProcess server;
+};
 
-        return (double) changed / (a.getWidth() * a.getHeight());
-    }
+juce::String run (const VirtualDisplay& x, const juce::StringArray& arguments)
+{
+    juce::StringArray command { "env", "DISPLAY=" + x.name };
+    command.addArray (arguments);
+    juce::ChildProcess process;
 
-    /** The knob value in the state the Standalone app saved, or -1. */
-    float savedKnob (const juce::File& home)
-    {
-        const auto settings = juce::parseXML (home.getChildFile (".config/Plim.settings"));
+    if (! process.start (command, juce::ChildProcess::wantStdOut))
+        return {};
 
-        if (settings == nullptr)
-            return -1.0f;
+    const auto out = process.readAllProcessOutput();
+    process.waitForProcessToFinish (10000);
+    return out;
+}
 
-        juce::MemoryBlock state;
+/** The screen's pixels in an area. */
+juce::Image grab (xscreen::Connection* display, juce::Rectangle<int> area)
+{
+    const auto pixels = xscreen::grab (display, area.getX(), area.getY(), area.getWidth(), area.getHeight());
 
-        for (auto* value : settings->getChildWithTagNameIterator ("VALUE"))
-            if (value->getStringAttribute ("name") == "filterState")
-                state.fromBase64Encoding (value->getStringAttribute ("val"));
+    if (pixels.size() != (size_t) (area.getWidth() * area.getHeight()))
+        return {};
 
-        const auto tree = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
 
-        if (tree == nullptr)
-            return -1.0f;
+    for (int row = 0; row < area.getHeight(); ++row)
+        for (int col = 0; col < area.getWidth(); ++col)
+            image.setPixelAt (col, row, juce::Colour (0xff000000u | pixels[(size_t) (row * area.getWidth() + col)]));
 
-        for (auto* param : tree->getChildWithTagNameIterator ("PARAM"))
-            if (param->getStringAttribute ("id") == "plim")
-                return (float) param->getDoubleAttribute ("value", -1.0);
+    return image;
+}
 
+double changedShare (const juce::Image& a, const juce::Image& b)
+{
+    int changed = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            changed += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+    return (double) changed / (a.getWidth() * a.getHeight());
+}
+
+/** The knob value in the state the Standalone app saved, or -1. */
+float savedKnob (const juce::File& home)
+{
+    const auto settings = juce::parseXML (home.getChildFile (".config/Plim.settings"));
+
+    if (settings == nullptr)
         return -1.0f;
-    }
+
+    juce::MemoryBlock state;
+
+    for (auto* value : settings->getChildWithTagNameIterator ("VALUE"))
+        if (value->getStringAttribute ("name") == "filterState")
+            state.fromBase64Encoding (value->getStringAttribute ("val"));
+
+    const auto tree = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+
+    if (tree == nullptr)
+        return -1.0f;
+
+    for (auto* param : tree->getChildWithTagNameIterator ("PARAM"))
+        if (param->getStringAttribute ("id") == "plim")
+            return (float) param->getDoubleAttribute ("value", -1.0);
+
+    return -1.0f;
+}
 }
 
 TEST (StandaloneWindow, DraggingTheBellTurnsItAndMovesTheParameter)
@@ -147,10 +147,12 @@ TEST (StandaloneWindow, DraggingTheBellTurnsItAndMovesTheParameter)
 
     juce::ChildProcess app;
     ASSERT_TRUE (app.start (juce::StringArray { "env", "DISPLAY=" + x.name, "HOME=" + home.getFullPathName(),
-                                                standaloneApp.getFullPathName() }, 0));
+                                                standaloneApp.getFullPathName() },
+                            0));
 
     const auto windowId = run (x, { PLIM_XDOTOOL, "search", "--sync", "--onlyvisible", "--name", "^Plim$" })
-                              .upToFirstOccurrenceOf ("\n", false, false).trim();
+                              .upToFirstOccurrenceOf ("\n", false, false)
+                              .trim();
     ASSERT_TRUE (windowId.containsOnly ("0123456789") && windowId.isNotEmpty()) << windowId;
     const auto window = (unsigned long) windowId.getLargeIntValue();
 

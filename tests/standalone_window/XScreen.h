@@ -9,17 +9,17 @@
 
 namespace xscreen
 {
-    struct Connection;
+struct Connection;
 
-    /** Null when the display cannot be opened. Also makes the window manager's protocol
+/** Null when the display cannot be opened. Also makes the window manager's protocol
         names known to the server, which apps look up (and keep) as they start: without a
         window manager they would not exist yet. */
-    Connection* open (const std::string& displayName);
-    void close (Connection*);
+Connection* open (const std::string& displayName);
+void close (Connection*);
 
-    /** 0xRRGGBB pixels of the screen in an area, row by row; empty when it fails. */
-    std::vector<std::uint32_t> grab (Connection*, int x, int y, int width, int height);
+/** 0xRRGGBB pixels of the screen in an area, row by row; empty when it fails. */
+std::vector<std::uint32_t> grab (Connection*, int x, int y, int width, int height);
 
-    /** Asks a window to close the way a window manager does (WM_DELETE_WINDOW). */
-    void requestClose (Connection*, unsigned long window);
+/** Asks a window to close the way a window manager does (WM_DELETE_WINDOW). */
+void requestClose (Connection*, unsigned long window);
 }

@@ -23,7 +23,14 @@ zr::AboutSettings settingsWatching (std::vector<juce::URL>& opened)
 
 TEST (AboutPanelLayout, CentredColumn)
 {
-    const struct { int width; int height; int columnX; int columnWidth; int top; } cases[] {
+    const struct
+    {
+        int width;
+        int height;
+        int columnX;
+        int columnWidth;
+        int top;
+    } cases[] {
         { 560, 420, 130, 300, 127 },
         { 200, 420, 12, 176, 127 },
         { 560, 421, 130, 300, 127 },
@@ -37,9 +44,15 @@ TEST (AboutPanelLayout, CentredColumn)
         zr::EditorBase::AboutPanel panel (settingsWatching (opened));
         panel.setSize (c.width, c.height);
 
-        const struct { const juce::Component& part; int y; } parts[] {
-            { panel.getTitleLabel(), c.top }, { panel.getVersionLabel(), c.top + 38 },
-            { panel.getCreditLabel(), c.top + 66 }, { panel.getSiteButton(), c.top + 106 },
+        const struct
+        {
+            const juce::Component& part;
+            int y;
+        } parts[] {
+            { panel.getTitleLabel(), c.top },
+            { panel.getVersionLabel(), c.top + 38 },
+            { panel.getCreditLabel(), c.top + 66 },
+            { panel.getSiteButton(), c.top + 106 },
             { panel.getCloseButton(), c.top + 138 },
         };
         const int heights[] { 38, 28, 28, 28, 28 };
@@ -54,7 +67,14 @@ TEST (AboutPanelContent, TextsFontsAndColours)
     std::vector<juce::URL> opened;
     zr::EditorBase::AboutPanel panel (settingsWatching (opened));
 
-    const struct { const juce::Label& label; const char* text; float height; bool bold; juce::uint32 colour; } labels[] {
+    const struct
+    {
+        const juce::Label& label;
+        const char* text;
+        float height;
+        bool bold;
+        juce::uint32 colour;
+    } labels[] {
         { panel.getTitleLabel(), "Plim", 26.0f, true, 0xfff2e9dcu },
         { panel.getVersionLabel(), "Version 0.1.2", 13.0f, false, 0xff9a918au },
         { panel.getCreditLabel(), "Free, from Quorvel.", 14.0f, false, 0xff9a918au },
@@ -90,7 +110,11 @@ TEST (AboutPanelContent, TextsFontsAndColours)
 
 TEST (AboutPanelPainting, AccentStripOverTheBackground)
 {
-    const struct { int height; int stripRows; } cases[] { { 420, 3 }, { 3, 3 }, { 2, 2 } };
+    const struct
+    {
+        int height;
+        int stripRows;
+    } cases[] { { 420, 3 }, { 3, 3 }, { 2, 2 } };
 
     for (const auto& c : cases)
     {

@@ -20,10 +20,10 @@ protected:
                 "layout": { "bell": [156, 307, 69, 69, 99], "short": [1, 2, 3], "notArray": 5,
                             "point": [190.5, 341.25, 0, 0] },
                 "knob": { "startDegrees": null } })")
-             .addJson ("charset_json", R"({ "glyphs": { "order": "XYZ" } })")
-             .addJson ("broken_json", "{ not json")
-             .addJson ("common_json", zrtest::commonJson())
-             .addJson ("art2x_json", R"({ "extra": { "answer": 42 } })");  // density does not matter for descriptions
+            .addJson ("charset_json", R"({ "glyphs": { "order": "XYZ" } })")
+            .addJson ("broken_json", "{ not json")
+            .addJson ("common_json", zrtest::commonJson())
+            .addJson ("art2x_json", R"({ "extra": { "answer": 42 } })"); // density does not matter for descriptions
         store = std::make_unique<zr::ArtStore> (table.source());
     }
 
@@ -35,21 +35,26 @@ protected:
 
 TEST_F (MergedDescription, LoadsCommonThenArtDocumentsOnly)
 {
-    EXPECT_EQ (description().getNumDocuments(), 3);  // common, art, art2x; never charset
+    EXPECT_EQ (description().getNumDocuments(), 3); // common, art, art2x; never charset
     EXPECT_EQ ((int) description().lookup ("extra.answer"), 42);
     EXPECT_EQ (description().glyphOrder ("?"), "0123456789.-+% ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 }
 
 TEST_F (MergedDescription, ProductValuesWinPathByPath)
 {
-    struct Case { const char* layer; int fallback; int expected; };
+    struct Case
+    {
+        const char* layer;
+        int fallback;
+        int expected;
+    };
 
-    for (const auto& c : { Case { "toggle", 9, 4 },     // the product's value
-                           Case { "button", 9, 2 },     // only in common
-                           Case { "selector", 9, 3 },   // product null falls through
-                           Case { "lamp", 9, 1 },       // 0 is raised to 1, not the fallback
-                           Case { "strip", 9, 7 },      // converted as var converts
-                           Case { "knob", 9, 9 },       // absent
+    for (const auto& c : { Case { "toggle", 9, 4 }, // the product's value
+                           Case { "button", 9, 2 }, // only in common
+                           Case { "selector", 9, 3 }, // product null falls through
+                           Case { "lamp", 9, 1 }, // 0 is raised to 1, not the fallback
+                           Case { "strip", 9, 7 }, // converted as var converts
+                           Case { "knob", 9, 9 }, // absent
                            Case { "knob", 0, 0 } })
         EXPECT_EQ (description().frameCount (c.layer, c.fallback), c.expected) << c.layer;
 }
@@ -91,7 +96,12 @@ TEST_F (MergedDescription, KnobRangeFallsThroughANullToCommon)
 
 TEST (ArtDescription, KnobAngleRange)
 {
-    struct Case { const char* json; float start; float end; };
+    struct Case
+    {
+        const char* json;
+        float start;
+        float end;
+    };
 
     for (const auto& c : { Case { R"({ "knob": { "startDegrees": -90, "endDegrees": 90 } })", -1.5707964f, 1.5707964f },
                            Case { R"({ "knob": { "startDegrees": 200, "endDegrees": 100 } })", 3.4906583f, 3.4906583f },
@@ -133,13 +143,13 @@ TEST (ArtStoreBuild, RegistersPicturesByStemAndDensity)
     const juce::Colour first (0xffff0000u), later (0xff0000ffu);
     zrtest::FakeArtTable table;
     table.add ("bell_png", zrtest::solidPng (3, 3, first))
-         .add ("bell1x_png", zrtest::solidPng (3, 3, later))   // same stem and density: the later wins
-         .add ("bell3x_png", zrtest::solidPng (9, 9, later))
-         .addMissing ("gone_png")
-         .add ("empty_png", {})
-         .add ("notes_txt", zrtest::textBytes ("ignored"))
-         .add ("lamp_jpg", zrtest::solidPng (3, 3, first))
-         .add ("_png", zrtest::solidPng (3, 3, first));
+        .add ("bell1x_png", zrtest::solidPng (3, 3, later)) // same stem and density: the later wins
+        .add ("bell3x_png", zrtest::solidPng (9, 9, later))
+        .addMissing ("gone_png")
+        .add ("empty_png", {})
+        .add ("notes_txt", zrtest::textBytes ("ignored"))
+        .add ("lamp_jpg", zrtest::solidPng (3, 3, first))
+        .add ("_png", zrtest::solidPng (3, 3, first));
 
     const zr::ArtStore store (table.source());
     const auto* bell = store.findLayer ("bell");

@@ -15,9 +15,12 @@ zrtest::FakeArtTable densityTable (bool with1x, bool with2x, bool with3x)
 {
     zrtest::FakeArtTable table;
 
-    if (with1x) table.add ("dial_png", zrtest::solidPng (2, 1, red));
-    if (with2x) table.add ("dial2x_png", zrtest::solidPng (4, 2, green));
-    if (with3x) table.add ("dial3x_png", zrtest::solidPng (6, 3, blue));
+    if (with1x)
+        table.add ("dial_png", zrtest::solidPng (2, 1, red));
+    if (with2x)
+        table.add ("dial2x_png", zrtest::solidPng (4, 2, green));
+    if (with3x)
+        table.add ("dial3x_png", zrtest::solidPng (6, 3, blue));
 
     return table;
 }
@@ -28,7 +31,8 @@ struct ScaleCase
     int density;
 };
 
-class VariantChoice : public ::testing::TestWithParam<ScaleCase> {};
+class VariantChoice : public ::testing::TestWithParam<ScaleCase>
+{};
 
 TEST_P (VariantChoice, PicksTheSmallestDensityNotBelowTheScale)
 {
@@ -40,10 +44,7 @@ TEST_P (VariantChoice, PicksTheSmallestDensityNotBelowTheScale)
     EXPECT_EQ (layer->imageFor (GetParam().scale).getWidth(), 2 * GetParam().density) << GetParam().scale;
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, VariantChoice, ::testing::Values (
-    ScaleCase { 1.0f, 1 }, ScaleCase { 1.25f, 2 }, ScaleCase { 2.0f, 2 }, ScaleCase { 2.0005f, 2 },
-    ScaleCase { 2.01f, 3 }, ScaleCase { 2.5f, 3 }, ScaleCase { 9.0f, 3 }, ScaleCase { 0.5f, 1 },
-    ScaleCase { 0.0f, 1 }, ScaleCase { -2.0f, 1 }, ScaleCase { std::numeric_limits<float>::quiet_NaN(), 1 }));
+INSTANTIATE_TEST_SUITE_P (Table, VariantChoice, ::testing::Values (ScaleCase { 1.0f, 1 }, ScaleCase { 1.25f, 2 }, ScaleCase { 2.0f, 2 }, ScaleCase { 2.0005f, 2 }, ScaleCase { 2.01f, 3 }, ScaleCase { 2.5f, 3 }, ScaleCase { 9.0f, 3 }, ScaleCase { 0.5f, 1 }, ScaleCase { 0.0f, 1 }, ScaleCase { -2.0f, 1 }, ScaleCase { std::numeric_limits<float>::quiet_NaN(), 1 }));
 
 TEST (VariantChoice, PrefersALargerPictureThenASmallerOne)
 {
@@ -85,7 +86,7 @@ TEST (VariantChoice, UndecodableBytesGiveAnInvalidImageAndNoDrawing)
 {
     zrtest::FakeArtTable table;
     table.add ("broken_png", zrtest::textBytes ("this is not a picture"))
-         .add ("tiny_png", zrtest::textBytes ("\x89PNG"));
+        .add ("tiny_png", zrtest::textBytes ("\x89PNG"));
     const zr::ArtStore store (table.source());
 
     for (const auto* stem : { "broken", "tiny" })
@@ -94,8 +95,7 @@ TEST (VariantChoice, UndecodableBytesGiveAnInvalidImageAndNoDrawing)
         ASSERT_NE (layer, nullptr) << stem;
         EXPECT_FALSE (layer->imageFor (1.0f).isValid()) << stem;
 
-        auto image = zrtest::render (4, 4, [layer] (juce::Graphics& g)
-        {
+        auto image = zrtest::render (4, 4, [layer] (juce::Graphics& g) {
             EXPECT_FALSE (layer->draw (g, { 0, 0, 4, 4 }, 1.0f, juce::RectanglePlacement::stretchToFit));
             EXPECT_FALSE (layer->drawFrame (g, { 0, 0, 4, 4 }, 1.0f, 0, 1));
         });
@@ -117,10 +117,9 @@ class FrameStrip : public ::testing::Test
 protected:
     void SetUp() override
     {
-        table.add ("strip_png", zrtest::makePng (10, 1, [] (int x, int)
-        {
-            return x == 9 ? white : (x < 3 ? red : (x < 6 ? green : blue));
-        }));
+        table.add ("strip_png", zrtest::makePng (10, 1, [] (int x, int) {
+                       return x == 9 ? white : (x < 3 ? red : (x < 6 ? green : blue));
+                   }));
         store = std::make_unique<zr::ArtStore> (table.source());
         layer = store->findLayer ("strip");
         ASSERT_NE (layer, nullptr);
@@ -128,8 +127,7 @@ protected:
 
     juce::Image drawFrame (int index, int count = 3, bool expectDrawn = true)
     {
-        return zrtest::render (6, 2, [&] (juce::Graphics& g)
-        {
+        return zrtest::render (6, 2, [&] (juce::Graphics& g) {
             EXPECT_EQ (layer->drawFrame (g, { 0, 0, 6, 2 }, 1.0f, index, count), expectDrawn);
         });
     }
@@ -141,7 +139,11 @@ protected:
 
 TEST_F (FrameStrip, DrawsOneCellStretchedOverTheArea)
 {
-    struct Case { int index; juce::Colour colour; };
+    struct Case
+    {
+        int index;
+        juce::Colour colour;
+    };
 
     for (const auto& c : { Case { 0, red }, Case { 1, green }, Case { 2, blue },
                            Case { -1, red }, Case { 3, blue }, Case { 99, blue } })
@@ -157,12 +159,11 @@ TEST_F (FrameStrip, DrawsOneCellStretchedOverTheArea)
 
 TEST_F (FrameStrip, RefusesWhatItCannotDraw)
 {
-    EXPECT_TRUE (zrtest::isBlank (drawFrame (0, 0, false)));    // no frames
+    EXPECT_TRUE (zrtest::isBlank (drawFrame (0, 0, false))); // no frames
     EXPECT_TRUE (zrtest::isBlank (drawFrame (0, -2, false)));
-    EXPECT_TRUE (zrtest::isBlank (drawFrame (0, 11, false)));   // cells 0 pixels wide
+    EXPECT_TRUE (zrtest::isBlank (drawFrame (0, 11, false))); // cells 0 pixels wide
 
-    auto image = zrtest::render (6, 2, [this] (juce::Graphics& g)
-    {
+    auto image = zrtest::render (6, 2, [this] (juce::Graphics& g) {
         EXPECT_FALSE (layer->drawFrame (g, { 0, 0, 0, 2 }, 1.0f, 0, 3));
         EXPECT_FALSE (layer->draw (g, { 0, 0, 6, 0 }, 1.0f, juce::RectanglePlacement::stretchToFit));
     });
@@ -171,7 +172,7 @@ TEST_F (FrameStrip, RefusesWhatItCannotDraw)
 
 TEST_F (FrameStrip, MissingLayerIsNull)
 {
-    EXPECT_EQ (store->findLayer ("Strip"), nullptr);  // stems match case-sensitively
+    EXPECT_EQ (store->findLayer ("Strip"), nullptr); // stems match case-sensitively
     EXPECT_EQ (store->findLayer ("missing"), nullptr);
     EXPECT_EQ (zr::Art().findLayer ("strip"), nullptr);
 }
@@ -183,18 +184,25 @@ TEST (PhysicalScale, ArtDrawnThroughAScaledContextUsesTheDenserPicture)
     const zr::ArtStore store (table.source());
     zr::Art art (store);
 
-    struct Case { float physical; float zoom; float expectedScale; juce::Colour colour; };
+    struct Case
+    {
+        float physical;
+        float zoom;
+        float expectedScale;
+        juce::Colour colour;
+    };
 
     for (const auto& c : { Case { 1.0f, 1.0f, 1.0f, red }, Case { 2.0f, 1.0f, 2.0f, green },
                            Case { 2.0f, 1.5f, 3.0f, blue }, Case { 1.0f, 1.25f, 1.25f, green } })
     {
         art.zoom = c.zoom;
         float seen = 0.0f;
-        const auto image = zrtest::render (8, 4, [&] (juce::Graphics& g)
-        {
-            seen = art.pixelScale (g);
-            EXPECT_TRUE (art.findLayer ("dial")->draw (g, { 0, 0, 8, 4 }, seen, juce::RectanglePlacement::stretchToFit));
-        }, c.physical);
+        const auto image = zrtest::render (
+            8, 4, [&] (juce::Graphics& g) {
+                seen = art.pixelScale (g);
+                EXPECT_TRUE (art.findLayer ("dial")->draw (g, { 0, 0, 8, 4 }, seen, juce::RectanglePlacement::stretchToFit));
+            },
+            c.physical);
 
         EXPECT_FLOAT_EQ (seen, c.expectedScale);
         EXPECT_TRUE (zrtest::pixelIs (image, image.getWidth() / 2, image.getHeight() / 2, c.colour));

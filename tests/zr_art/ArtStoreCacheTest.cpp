@@ -48,8 +48,7 @@ TEST (ArtStoreCache, ThreadsAskingAtOnceGetOneStore)
         std::vector<std::thread> threads;
 
         for (int i = 0; i < 4; ++i)
-            threads.emplace_back ([&, i]
-            {
+            threads.emplace_back ([&, i] {
                 while (! go.load())
                     std::this_thread::yield();
 

@@ -19,8 +19,7 @@ juce::Colour cellColour (int index)
 juce::MemoryBlock sheetPng (int width, int height, int cells)
 {
     const int cellWidth = width / cells;
-    return zrtest::makePng (width, height, [cellWidth, cells] (int x, int)
-    {
+    return zrtest::makePng (width, height, [cellWidth, cells] (int x, int) {
         return cellColour (juce::jmin (cells - 1, x / cellWidth));
     });
 }
@@ -44,8 +43,7 @@ protected:
     juce::Image draw (const juce::String& text, juce::Rectangle<float> area, int justification,
                       float& width, int imageWidth = 100)
     {
-        return zrtest::render (imageWidth, (int) area.getBottom(), [&] (juce::Graphics& g)
-        {
+        return zrtest::render (imageWidth, (int) area.getBottom(), [&] (juce::Graphics& g) {
             width = zr::drawGlyphText (g, *art, text, area, justification, art->pixelScale (g), juce::Colours::white);
         });
     }
@@ -66,7 +64,7 @@ TEST_F (GlyphSheet, GlyphsAreAsHighAsTheAreaAndKeepTheCellAspect)
     float width = 0.0f;
     const auto image = draw ("-3.0", { 0, 0, 80, 20 }, juce::Justification::left, width);
 
-    EXPECT_FLOAT_EQ (width, 49.6f);  // 4 glyphs of 20 / 50 x 31 = 12.4
+    EXPECT_FLOAT_EQ (width, 49.6f); // 4 glyphs of 20 / 50 x 31 = 12.4
 
     const float glyph = 12.4f;
     const char* text = "-3.0";
@@ -80,7 +78,11 @@ TEST_F (GlyphSheet, GlyphsAreAsHighAsTheAreaAndKeepTheCellAspect)
 TEST_F (GlyphSheet, JustificationMovesTheStart)
 {
     useSheet();
-    struct Case { int justification; float start; };
+    struct Case
+    {
+        int justification;
+        float start;
+    };
 
     // "WXYZ" at 20 high is 49.6 wide in an area 40 wide at x 30.
     for (const auto& c : { Case { juce::Justification::centred, 30.0f - 4.8f },
@@ -102,7 +104,8 @@ TEST_F (GlyphSheet, LowerCaseUsesCapitalsAndUnknownCharactersLeaveBlankCells)
 {
     useSheet();
     float width = 0.0f;
-    const auto text = juce::String::fromUTF8 ("d\xc3\xa9" "b");  // d, e with acute, b
+    const auto text = juce::String::fromUTF8 ("d\xc3\xa9"
+                                              "b"); // d, e with acute, b
     const auto image = draw (text, { 0, 0, 80, 20 }, juce::Justification::left, width);
 
     EXPECT_FLOAT_EQ (width, 3 * 12.4f);
@@ -113,7 +116,7 @@ TEST_F (GlyphSheet, LowerCaseUsesCapitalsAndUnknownCharactersLeaveBlankCells)
 
 TEST_F (GlyphSheet, BuiltInOrderWithoutADescription)
 {
-    useSheet (140, 10, false, 14);  // "0123456789.-+ " in cells 10 wide
+    useSheet (140, 10, false, 14); // "0123456789.-+ " in cells 10 wide
     float width = 0.0f;
     const auto image = draw ("%9", { 0, 0, 80, 10 }, juce::Justification::left, width);
 
@@ -131,20 +134,26 @@ TEST_F (GlyphSheet, DrawsAtTheDensityOfAScaledContext)
     art = std::make_unique<zr::Art> (*store);
 
     float width = 0.0f;
-    const auto image = zrtest::render (60, 20, [&] (juce::Graphics& g)
-    {
-        width = zr::drawGlyphText (g, *art, "A", { 0, 0, 60, 20 }, juce::Justification::left, art->pixelScale (g),
-                                   juce::Colours::white);
-    }, 2.0f);
+    const auto image = zrtest::render (
+        60, 20, [&] (juce::Graphics& g) {
+            width = zr::drawGlyphText (g, *art, "A", { 0, 0, 60, 20 }, juce::Justification::left, art->pixelScale (g),
+                                       juce::Colours::white);
+        },
+        2.0f);
 
     EXPECT_FLOAT_EQ (width, 12.4f);
-    EXPECT_TRUE (cellAt (image, 12.4f, 20, cellColour (order41.indexOfChar ('A'))));  // physical pixels
+    EXPECT_TRUE (cellAt (image, 12.4f, 20, cellColour (order41.indexOfChar ('A')))); // physical pixels
     EXPECT_EQ (image.getPixelAt (30, 20).getAlpha(), 0);
 }
 
 TEST_F (GlyphSheet, FontPathWhenTheSheetCannotServe)
 {
-    struct Case { const char* what; int width; bool withOrder; };
+    struct Case
+    {
+        const char* what;
+        int width;
+        bool withOrder;
+    };
 
     // A sheet narrower than its order has cells 0 pixels wide; no sheet at all has no glyphs.
     for (const auto& c : { Case { "narrow sheet", 30, true }, Case { "no sheet", 0, true } })
@@ -160,8 +169,7 @@ TEST_F (GlyphSheet, FontPathWhenTheSheetCannotServe)
 
         float width = 0.0f;
         const juce::Colour fallback (0xff3366ccu);
-        const auto image = zrtest::render (80, 20, [&] (juce::Graphics& g)
-        {
+        const auto image = zrtest::render (80, 20, [&] (juce::Graphics& g) {
             width = zr::drawGlyphText (g, *art, "12.5", { 0, 0, 80, 20 }, juce::Justification::centred, 1.0f, fallback);
         });
 

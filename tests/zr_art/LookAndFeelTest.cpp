@@ -14,11 +14,15 @@ constexpr float endAngle = 2.6179938f;
 
 TEST (KnobGeometry, VectorKnobMeasures)
 {
-    struct Case { int side; float radius, stroke, arcRadius, bodyRadius, pointerThickness, pointerLength, pointerTop; };
+    struct Case
+    {
+        int side;
+        float radius, stroke, arcRadius, bodyRadius, pointerThickness, pointerLength, pointerTop;
+    };
 
     for (const auto& c : { Case { 60, 24.0f, 3.36f, 22.32f, 17.616f, 3.0f, 7.9272f, 13.616f },
                            Case { 30, 9.0f, 3.0f, 7.5f, 3.3f, 3.0f, 1.485f, -0.7f },
-                           Case { 10, 0.0f, 3.0f, -1.5f, -5.7f, 3.0f, -2.565f, -9.7f } })  // margins eat it all
+                           Case { 10, 0.0f, 3.0f, -1.5f, -5.7f, 3.0f, -2.565f, -9.7f } }) // margins eat it all
     {
         const auto k = zr::knobGeometry ({ 0.0f, 0.0f, (float) c.side, (float) c.side }, 6.0f);
         EXPECT_NEAR (k.radius, c.radius, 1e-4f) << c.side;
@@ -45,8 +49,7 @@ protected:
     juce::Image drawKnob (float position, bool enabled = true, float start = startAngle, float end = endAngle)
     {
         slider.setEnabled (enabled);
-        return zrtest::render (60, 60, [&] (juce::Graphics& g)
-        {
+        return zrtest::render (60, 60, [&] (juce::Graphics& g) {
             lookAndFeel.drawRotarySlider (g, 0, 0, 60, 60, position, start, end, slider);
         });
     }
@@ -98,7 +101,7 @@ TEST_F (KnobDrawing, SinglePictureIsTurnedByTheAngle)
     const juce::Colour top (0xffff0000u), bottom (0xff0000ffu);
     zrtest::FakeArtTable table;
     table.add ("knob_png", zrtest::makePng (20, 20, [=] (int, int y) { return y < 10 ? top : bottom; }))
-         .addJson ("art_json", R"({ "frames": { "knob": 1 } })");
+        .addJson ("art_json", R"({ "frames": { "knob": 1 } })");
     useArt (table);
 
     // Start 0 and end pi: position 0 points up, position 1 points down.
@@ -123,11 +126,15 @@ TEST_F (KnobDrawing, FrameStripShowsTheRoundedFrame)
                                              juce::Colour (0xffffff00u), juce::Colour (0xff00ffffu) };
     zrtest::FakeArtTable table;
     table.add ("dial_png", zrtest::bandsPng (8, 8, frames))
-         .addJson ("art_json", R"({ "frames": { "dial": 5 } })");
+        .addJson ("art_json", R"({ "frames": { "dial": 5 } })");
     useArt (table);
     slider.getProperties().set (zr::LookAndFeel::knobArtProperty(), "dial");
 
-    struct Case { float position; int frame; };
+    struct Case
+    {
+        float position;
+        int frame;
+    };
 
     for (const auto& c : { Case { 0.0f, 0 }, Case { 0.625f, 2 }, Case { 0.7f, 3 }, Case { 1.0f, 4 } })
     {
@@ -153,8 +160,8 @@ protected:
         table = std::make_unique<zrtest::FakeArtTable>();
         table->add (std::string (stem) + "_png",
                     zrtest::bandsPng (10, 10, std::vector<juce::Colour> (colours.begin(), colours.begin() + frames)))
-              .addJson ("common_json", zrtest::commonJson())
-              .addJson ("art_json", "{ \"frames\": { \"" + std::string (stem) + "\": " + std::to_string (frames) + " } }");
+            .addJson ("common_json", zrtest::commonJson())
+            .addJson ("art_json", "{ \"frames\": { \"" + std::string (stem) + "\": " + std::to_string (frames) + " } }");
 
         if (withPanel)
             table->add ("panel_png", zrtest::solidPng (4, 4, juce::Colours::black));
@@ -167,8 +174,7 @@ protected:
     juce::Image drawPushButton (juce::Button& button, bool highlighted, bool down)
     {
         button.setSize (40, 20);
-        return zrtest::render (40, 20, [&] (juce::Graphics& g)
-        {
+        return zrtest::render (40, 20, [&] (juce::Graphics& g) {
             lookAndFeel.drawButtonBackground (g, button, juce::Colours::red, highlighted, down);
         });
     }
@@ -176,8 +182,7 @@ protected:
     juce::Image drawToggle (juce::ToggleButton& button, bool highlighted, bool down)
     {
         button.setSize (60, 30);
-        return zrtest::render (60, 30, [&] (juce::Graphics& g)
-        {
+        return zrtest::render (60, 30, [&] (juce::Graphics& g) {
             lookAndFeel.drawToggleButton (g, button, highlighted, down);
         });
     }
@@ -190,7 +195,12 @@ protected:
 
 TEST_F (ButtonDrawing, PushButtonFrameChoice)
 {
-    struct Case { int frames; bool on, highlighted, down; int frame; };
+    struct Case
+    {
+        int frames;
+        bool on, highlighted, down;
+        int frame;
+    };
 
     for (const auto& c : { Case { 2, false, false, false, 0 }, Case { 2, false, true, false, 0 },
                            Case { 3, false, true, false, 2 }, Case { 2, false, false, true, 1 },
@@ -210,7 +220,11 @@ TEST_F (ButtonDrawing, PushButtonFrameChoice)
 
 TEST_F (ButtonDrawing, VectorPushButtonColours)
 {
-    struct Case { bool on, highlighted, down; juce::Colour fill; };
+    struct Case
+    {
+        bool on, highlighted, down;
+        juce::Colour fill;
+    };
 
     for (const auto& c : { Case { false, false, false, zr::Palette::surface },
                            Case { true, false, false, zr::Palette::accent },

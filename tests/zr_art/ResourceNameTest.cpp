@@ -14,7 +14,8 @@ struct NameCase
     const char* extension;
 };
 
-class ResourceNameParsing : public ::testing::TestWithParam<NameCase> {};
+class ResourceNameParsing : public ::testing::TestWithParam<NameCase>
+{};
 
 TEST_P (ResourceNameParsing, SplitsStemDensityAndExtension)
 {
@@ -31,21 +32,13 @@ TEST_P (ResourceNameParsing, SplitsStemDensityAndExtension)
     EXPECT_EQ (parsed->extension, c.extension) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, ResourceNameParsing, ::testing::Values (
-    NameCase { "bell2x_png", true, "bell", 2, "png" },
-    NameCase { "mic1001x_png", true, "mic100", 1, "png" },
-    NameCase { "art_json", true, "art", 1, "json" },
-    NameCase { "logo_3x_png", true, "logo", 3, "png" },
-    NameCase { "glyphs_png", true, "glyphs", 1, "png" },
-    NameCase { "2x_png", true, "2x", 1, "png" },           // too short to carry a density
-    NameCase { "mic4x_png", true, "mic4x", 1, "png" },     // 4 is no density
-    NameCase { "panel3x_PNG", true, "panel", 3, "png" },   // the extension is lower-cased
-    NameCase { "a_b_json", true, "a_b", 1, "json" },       // only the last underscore splits
-    NameCase { "stick0x_png", true, "stick0x", 1, "png" },
-    NameCase { "_png", false, "", 0, "" },                 // underscore first
-    NameCase { "noextension", false, "", 0, "" },
-    NameCase { "_2x_png", false, "", 0, "" },              // nothing left of the stem
-    NameCase { "", false, "", 0, "" }));
+INSTANTIATE_TEST_SUITE_P (Table, ResourceNameParsing, ::testing::Values (NameCase { "bell2x_png", true, "bell", 2, "png" }, NameCase { "mic1001x_png", true, "mic100", 1, "png" }, NameCase { "art_json", true, "art", 1, "json" }, NameCase { "logo_3x_png", true, "logo", 3, "png" }, NameCase { "glyphs_png", true, "glyphs", 1, "png" }, NameCase { "2x_png", true, "2x", 1, "png" }, // too short to carry a density
+                                                                         NameCase { "mic4x_png", true, "mic4x", 1, "png" }, // 4 is no density
+                                                                         NameCase { "panel3x_PNG", true, "panel", 3, "png" }, // the extension is lower-cased
+                                                                         NameCase { "a_b_json", true, "a_b", 1, "json" }, // only the last underscore splits
+                                                                         NameCase { "stick0x_png", true, "stick0x", 1, "png" }, NameCase { "_png", false, "", 0, "" }, // underscore first
+                                                                         NameCase { "noextension", false, "", 0, "" }, NameCase { "_2x_png", false, "", 0, "" }, // nothing left of the stem
+                                                                         NameCase { "", false, "", 0, "" }));
 
 TEST (ResourceNameParsing, NullNameIsIgnored)
 {

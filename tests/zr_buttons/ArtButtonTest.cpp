@@ -43,12 +43,22 @@ struct ButtonOnArt
 // Frames run off, on or pressed, hover; a two-frame strip has no hover frame.
 TEST (ArtButtonFrames, ChoiceByStateToggleAndStripLength)
 {
-    const struct { int frames; bool on; juce::Button::ButtonState state; int frame; } cases[] {
-        { 2, false, juce::Button::buttonNormal, 0 }, { 2, false, juce::Button::buttonOver, 0 },
-        { 2, false, juce::Button::buttonDown, 1 },   { 2, true, juce::Button::buttonNormal, 1 },
+    const struct
+    {
+        int frames;
+        bool on;
+        juce::Button::ButtonState state;
+        int frame;
+    } cases[] {
+        { 2, false, juce::Button::buttonNormal, 0 },
+        { 2, false, juce::Button::buttonOver, 0 },
+        { 2, false, juce::Button::buttonDown, 1 },
+        { 2, true, juce::Button::buttonNormal, 1 },
         { 2, true, juce::Button::buttonOver, 1 },
-        { 3, false, juce::Button::buttonNormal, 0 }, { 3, false, juce::Button::buttonOver, 2 },
-        { 3, false, juce::Button::buttonDown, 1 },   { 3, true, juce::Button::buttonOver, 1 },
+        { 3, false, juce::Button::buttonNormal, 0 },
+        { 3, false, juce::Button::buttonOver, 2 },
+        { 3, false, juce::Button::buttonDown, 1 },
+        { 3, true, juce::Button::buttonOver, 1 },
         { 3, true, juce::Button::buttonNormal, 1 },
     };
 
@@ -88,7 +98,7 @@ TEST (ArtButtonCaption, WordsFrameReplacesCaption)
     auto& repaints = zrtest::RepaintCounter::install (button);
     button.setWords (2, 4);
     EXPECT_EQ (repaints.count, 1);
-    button.setCachedComponentImage (nullptr);  // painting goes through the component again
+    button.setCachedComponentImage (nullptr); // painting goes through the component again
 
     auto image = zrtest::renderComponent (button);
     EXPECT_TRUE (zrtest::pixelIs (image, 50, 15, wordColours[2], 0)) << "the third cell, over the caption";

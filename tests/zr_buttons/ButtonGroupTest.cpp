@@ -45,7 +45,13 @@ std::vector<bool> litButtons (const zr::ButtonGroup& group)
 
 TEST (ButtonGroupLayout, RowsAndColumns)
 {
-    const struct { int width; int height; bool vertical; juce::Rectangle<int> expected[3]; } cases[] {
+    const struct
+    {
+        int width;
+        int height;
+        bool vertical;
+        juce::Rectangle<int> expected[3];
+    } cases[] {
         { 320, 30, false, { { 0, 0, 106, 30 }, { 106, 0, 107, 30 }, { 213, 0, 107, 30 } } },
         { 300, 30, false, { { 0, 0, 100, 30 }, { 100, 0, 100, 30 }, { 200, 0, 100, 30 } } },
         { 30, 90, false, { { 0, 0, 30, 30 }, { 0, 30, 30, 30 }, { 0, 60, 30, 30 } } },

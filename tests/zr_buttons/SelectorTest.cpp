@@ -52,7 +52,11 @@ void pressSelector (zr::Selector& selector, juce::ModifierKeys modifiers)
 
 TEST (SelectorClicks, PlainClickStepsToTheNextItemAndWraps)
 {
-    const struct { int selectedBefore; int selectedAfter; } cases[] { { 2, 0 }, { 0, 1 }, { -1, 0 } };
+    const struct
+    {
+        int selectedBefore;
+        int selectedAfter;
+    } cases[] { { 2, 0 }, { 0, 1 }, { -1, 0 } };
 
     for (const auto& c : cases)
     {
@@ -76,7 +80,13 @@ TEST (SelectorClicks, PlainClickStepsToTheNextItemAndWraps)
 
 TEST (SelectorClicks, RightClickEmptyStepperAndMenuModeOpenTheMenu)
 {
-    const struct { const char* what; int clickMode; int items; juce::ModifierKeys modifiers; } cases[] {
+    const struct
+    {
+        const char* what;
+        int clickMode;
+        int items;
+        juce::ModifierKeys modifiers;
+    } cases[] {
         { "right click in step mode", 1, 3, juce::ModifierKeys::rightButtonModifier },
         { "plain click in step mode without items", 1, 0, juce::ModifierKeys::leftButtonModifier },
         { "plain click in menu mode", 0, 3, juce::ModifierKeys::leftButtonModifier },
@@ -104,10 +114,22 @@ TEST (SelectorClicks, RightClickEmptyStepperAndMenuModeOpenTheMenu)
 // A strip of five frames or of the description's count, one frame per item up to it.
 TEST (SelectorArt, FrameChoice)
 {
-    const struct { bool commonFrames; int items; int selected; int frame; } cases[] {
-        { true, 5, 0, 0 }, { true, 5, 1, 1 }, { true, 5, 2, 2 }, { true, 5, 3, 2 }, { true, 5, 4, 2 },
+    const struct
+    {
+        bool commonFrames;
+        int items;
+        int selected;
+        int frame;
+    } cases[] {
+        { true, 5, 0, 0 },
+        { true, 5, 1, 1 },
+        { true, 5, 2, 2 },
+        { true, 5, 3, 2 },
+        { true, 5, 4, 2 },
         { true, 5, -1, 0 },
-        { false, 5, 3, 3 }, { false, 5, 4, 4 }, { false, 0, -1, 0 },
+        { false, 5, 3, 3 },
+        { false, 5, 4, 4 },
+        { false, 0, -1, 0 },
     };
 
     for (const auto& c : cases)

@@ -47,7 +47,7 @@ TEST (DevReadout, TakesNoMouseAndIsSkippedByScreenReaders)
 
     zrtest::MouseDriver mouse (face);
 
-    for (const bool shown : { false, true })  // even if someone showed it
+    for (const bool shown : { false, true }) // even if someone showed it
     {
         readout.setVisible (shown);
         mouse.click ({ 50, 40 });

@@ -52,7 +52,12 @@ protected:
 
 TEST_F (KnobTest, Layout)
 {
-    struct Case { int w, h; bool labelShown; juce::Rectangle<int> label, slider, window; };
+    struct Case
+    {
+        int w, h;
+        bool labelShown;
+        juce::Rectangle<int> label, slider, window;
+    };
 
     for (const auto& c : { Case { 100, 100, true, { 0, 0, 100, 18 }, { 0, 18, 100, 82 }, { 19, 67, 62, 20 } },
                            Case { 100, 10, true, { 0, 0, 100, 10 }, { 0, 10, 100, 0 }, { 19, 10, 62, 0 } },
@@ -61,7 +66,7 @@ TEST_F (KnobTest, Layout)
     {
         knob.setLabelVisible (c.labelShown);
         knob.setBounds (0, 0, c.w, c.h);
-        knob.resized();  // also when the size did not change
+        knob.resized(); // also when the size did not change
 
         if (c.labelShown)
         {
@@ -157,11 +162,16 @@ TEST_F (KnobTest, ArtModeTakesTheArtsRange)
 TEST_F (KnobTest, RotaryRangeFromArt)
 {
     const auto before = knob.slider.getRotaryParameters();
-    struct Case { const char* json; bool withCommon; float start, end; };
+    struct Case
+    {
+        const char* json;
+        bool withCommon;
+        float start, end;
+    };
 
-    for (const auto& c : { Case { R"({ "knob": { "startDegrees": 200, "endDegrees": 100 } })", true,   // empty range
+    for (const auto& c : { Case { R"({ "knob": { "startDegrees": 200, "endDegrees": 100 } })", true, // empty range
                                   before.startAngleRadians, before.endAngleRadians },
-                           Case { R"({ "knob": { "startDegrees": -1e30, "endDegrees": 0 } })", true,   // nonsense
+                           Case { R"({ "knob": { "startDegrees": -1e30, "endDegrees": 0 } })", true, // nonsense
                                   before.startAngleRadians, before.endAngleRadians },
                            Case { R"({ "knob": { "startDegrees": null, "endDegrees": null } })", true, // falls through
                                   3.6651917f, 8.901179f },
@@ -287,7 +297,7 @@ TEST_F (KnobOnScreen, ShownTextFollowsTheHostWithoutNeedlessRepaints)
     const int afterChange = repaints.count;
     EXPECT_GE (afterChange, 1);
 
-    setParameter (70.2f);  // the same text
+    setParameter (70.2f); // the same text
     EXPECT_NEAR (knob.slider.getValue(), 70.2, 1e-4);
     EXPECT_EQ (repaints.count, afterChange);
 }

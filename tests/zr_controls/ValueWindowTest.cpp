@@ -30,12 +30,18 @@ TEST (ValueWindow, RepaintsOnlyOnAChange)
     window.setVisible (true);
     auto& repaints = zrtest::RepaintCounter::install (window);
 
-    struct Step { const char* text; const char* spoken; bool dimmed; int repaints; };
+    struct Step
+    {
+        const char* text;
+        const char* spoken;
+        bool dimmed;
+        int repaints;
+    };
 
-    for (const auto& step : { Step { "30", "", false, 1 }, Step { "30", "", false, 1 },       // unchanged
+    for (const auto& step : { Step { "30", "", false, 1 }, Step { "30", "", false, 1 }, // unchanged
                               Step { "30", "thirty", false, 2 }, Step { "30", "thirty", false, 2 },
                               Step { "31", "", false, 3 }, Step { "31", "", true, 4 },
-                              Step { "31", "", true, 4 } })                                   // dimmed again
+                              Step { "31", "", true, 4 } }) // dimmed again
     {
         window.setText (step.text, step.spoken);
         window.setDimmed (step.dimmed);
@@ -117,12 +123,16 @@ TEST_F (ValueWindowPainting, PlainPlateWithOutlineAndFontText)
 
 TEST_F (ValueWindowPainting, PlateChoice)
 {
-    struct Case { bool bezel, panel, broken; juce::Colour corner; };
+    struct Case
+    {
+        bool bezel, panel, broken;
+        juce::Colour corner;
+    };
 
     for (const auto& c : { Case { true, false, false, bezelColour }, Case { true, true, false, bezelColour },
-                           Case { false, true, false, juce::Colours::transparentBlack },   // text straight on the panel
-                           Case { true, true, true, juce::Colours::transparentBlack },     // broken bezel, panel
-                           Case { true, false, true, plate },                               // broken bezel, no panel
+                           Case { false, true, false, juce::Colours::transparentBlack }, // text straight on the panel
+                           Case { true, true, true, juce::Colours::transparentBlack }, // broken bezel, panel
+                           Case { true, false, true, plate }, // broken bezel, no panel
                            Case { false, false, false, plate } })
     {
         const auto image = paint (&artWith (c.bezel, c.panel, c.broken));

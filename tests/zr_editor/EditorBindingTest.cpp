@@ -25,8 +25,8 @@ TEST (ControlParameterIndex, AnsweredUnderAaxOnly)
         control.addChildComponent (inner);
         editor.addChildComponent (control);
         editor.addChildComponent (unbound);
-        editor.getProperties().set (zr::controlParameterIndexKey(), 7);  // never read on the editor itself
-        stray.getProperties().set (zr::controlParameterIndexKey(), 5);   // not in any editor
+        editor.getProperties().set (zr::controlParameterIndexKey(), 7); // never read on the editor itself
+        stray.getProperties().set (zr::controlParameterIndexKey(), 5); // not in any editor
 
         EXPECT_EQ (editor.getControlParameterIndex (control), aax ? 3 : -1) << wrapper;
         EXPECT_EQ (editor.getControlParameterIndex (inner), aax ? 3 : -1) << "a child of a bound control";
@@ -146,7 +146,12 @@ TEST (EditorLookAndFeel, ComboMenuOpensBesideTheBoxWhenItFits)
     juce::Label itemLabel;
     itemLabel.setSize (100, 20);
 
-    struct Case { int items; bool inEditor; int mustBeVisible; };
+    struct Case
+    {
+        int items;
+        bool inEditor;
+        int mustBeVisible;
+    };
 
     // 4 items of 20: 80 + 8 + 2 x 2 = 92 fits within 420 - 32; 18 items need 372, 19 need 392.
     for (const auto& c : { Case { 4, true, 0 }, Case { 18, true, 0 }, Case { 19, true, 3 }, Case { 4, false, 3 } })

@@ -8,7 +8,12 @@ namespace
 
 TEST (DesignArea, FittedCentredWithItsAspectKept)
 {
-    struct Case { int w, h; juce::Rectangle<int> area; float scale; };
+    struct Case
+    {
+        int w, h;
+        juce::Rectangle<int> area;
+        float scale;
+    };
 
     for (const auto& c : { Case { 560, 420, { 0, 0, 560, 420 }, 1.0f }, Case { 1000, 420, { 220, 0, 560, 420 }, 1.0f },
                            Case { 1001, 420, { 220, 0, 560, 420 }, 1.0f }, Case { 700, 700, { 0, 88, 700, 525 }, 1.25f },
@@ -38,9 +43,13 @@ TEST (DesignArea, FittedCentredWithItsAspectKept)
 TEST (FirstSize, FromTheSmallestUserArea)
 {
     using Areas = std::vector<juce::Rectangle<int>>;
-    struct Case { Areas areas; float scale; int w, h; };
-    const auto toArray = [] (const Areas& areas)
+    struct Case
     {
+        Areas areas;
+        float scale;
+        int w, h;
+    };
+    const auto toArray = [] (const Areas& areas) {
         juce::Array<juce::Rectangle<int>> result;
 
         for (const auto& a : areas)
@@ -53,10 +62,10 @@ TEST (FirstSize, FromTheSmallestUserArea)
                            Case { { { 0, 0, 2560, 1400 }, { 2560, 0, 3840, 2100 } }, 1.5f, 840, 630 },
                            Case { { { 0, 0, 1366, 728 } }, 1.2133334f, 679, 510 },
                            Case { { { 0, 0, 1024, 600 } }, 1.0f, 560, 420 },
-                           Case { { { 0, 0, 800, 500 } }, 1.0f, 560, 420 },                     // never below the canvas
-                           Case { { { 0, 0, 1920, 728 }, { 0, 0, 1366, 1040 } }, 1.2133334f, 679, 510 },  // width and height from either
+                           Case { { { 0, 0, 800, 500 } }, 1.0f, 560, 420 }, // never below the canvas
+                           Case { { { 0, 0, 1920, 728 }, { 0, 0, 1366, 1040 } }, 1.2133334f, 679, 510 }, // width and height from either
                            Case { { { 0, 0, 1366, 0 }, { 0, 0, 1920, 1040 } }, 1.5f, 840, 630 }, // an empty area is skipped
-                           Case { {}, 1.5f, 840, 630 } })                                        // no display information
+                           Case { {}, 1.5f, 840, 630 } }) // no display information
     {
         EXPECT_FLOAT_EQ (zr::firstSizeScale (toArray (c.areas), 560, 420), c.scale);
         EXPECT_EQ (zr::firstSize (toArray (c.areas), 560, 420), juce::Rectangle<int> (c.w, c.h));
@@ -116,7 +125,11 @@ protected:
 TEST_F (ContentAndLogo, WithPanelArt)
 {
     auto editor = editorWith (true, zrtest::faceArtJson());
-    struct Case { int w, h; juce::Rectangle<int> content, logo; };
+    struct Case
+    {
+        int w, h;
+        juce::Rectangle<int> content, logo;
+    };
 
     for (const auto& c : { Case { 560, 420, { 0, 0, 560, 420 }, { 510, 370, 44, 44 } },
                            Case { 840, 630, { 0, 0, 840, 630 }, { 765, 555, 66, 66 } },
@@ -144,10 +157,14 @@ TEST_F (ContentAndLogo, PanelWithoutEntriesUsesTheFallbacks)
 TEST_F (ContentAndLogo, PlainFrameLeavesTheHeaderFree)
 {
     auto editor = editorWith (false, R"({ "layout": { "logo": [510, 370, 44, 44], "content": [1, 2, 3] } })");
-    struct Case { int w, h; juce::Rectangle<int> content, logo; };
+    struct Case
+    {
+        int w, h;
+        juce::Rectangle<int> content, logo;
+    };
 
     for (const auto& c : { Case { 560, 420, { 12, 30, 536, 366 }, { 524, 3, 24, 24 } },
-                           Case { 840, 630, { 18, 45, 804, 549 }, { 786, 4, 36, 36 } },   // 4.5 rounds to even
+                           Case { 840, 630, { 18, 45, 804, 549 }, { 786, 4, 36, 36 } }, // 4.5 rounds to even
                            Case { 1000, 420, { 232, 30, 536, 366 }, { 744, 3, 24, 24 } } })
     {
         editor->setSize (c.w, c.h);
@@ -176,7 +193,11 @@ TEST_F (ContentAndLogo, BadgeStaysHiddenWithoutLogoPictures)
 
 TEST_F (ContentAndLogo, BadgeShownWhereTheLogoGoesWhenThereAreLogoPictures)
 {
-    struct Case { bool panel; juce::Rectangle<int> badge; };
+    struct Case
+    {
+        bool panel;
+        juce::Rectangle<int> badge;
+    };
 
     for (const auto& c : { Case { true, { 765, 555, 66, 66 } }, Case { false, { 786, 4, 36, 36 } } })
     {
@@ -196,9 +217,9 @@ TEST_F (ContentAndLogo, BadgeShownWhereTheLogoGoesWhenThereAreLogoPictures)
 TEST_F (ContentAndLogo, DesignToScreen)
 {
     auto editor = editorWith (true, R"({ "layout": { "bell": [156, 307, 69, 69], "bad": [1, 2] } })");
-    editor->setSize (1000, 630);  // scale 1.5, canvas at x 80
+    editor->setSize (1000, 630); // scale 1.5, canvas at x 80
 
-    EXPECT_EQ (editor->designToScreen ("bell", {}), juce::Rectangle<int> (80 + 234, 460, 104, 104));  // 460.5 and 103.5 round to even
+    EXPECT_EQ (editor->designToScreen ("bell", {}), juce::Rectangle<int> (80 + 234, 460, 104, 104)); // 460.5 and 103.5 round to even
     EXPECT_EQ (editor->designToScreen ("bad", { 10, 10, 20, 20 }), juce::Rectangle<int> (95, 15, 30, 30));
     EXPECT_EQ (editor->designToScreen (zr::ArtKey::layout ("bell"), {}), editor->designToScreen ("bell", {}));
 }

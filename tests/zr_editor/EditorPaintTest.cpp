@@ -21,17 +21,16 @@ protected:
 
         if (panel)
             table->add ("panel_png", zrtest::solidPng (56, 42, panel1x))
-                  .add ("panel2x_png", zrtest::solidPng (112, 84, panel2x))
-                  .add ("panel3x_png", zrtest::solidPng (168, 126, panel3x));
+                .add ("panel2x_png", zrtest::solidPng (112, 84, panel2x))
+                .add ("panel3x_png", zrtest::solidPng (168, 126, panel3x));
 
         if (backdrop)
             table->add ("backdrop_png", zrtest::solidPng (8, 8, backdropColour));
 
         if (lettering)
-            table->add ("lettering_png", zrtest::makePng (56, 42, [] (int x, int)
-            {
-                return x < 28 ? juce::Colours::white : juce::Colours::transparentBlack;
-            }));
+            table->add ("lettering_png", zrtest::makePng (56, 42, [] (int x, int) {
+                            return x < 28 ? juce::Colours::white : juce::Colours::transparentBlack;
+                        }));
 
         if (logo)
             table->add ("logo_png", zrtest::solidPng (44, 44, juce::Colours::white));
@@ -43,8 +42,9 @@ protected:
 
     juce::Image paint (float physicalScale = 1.0f)
     {
-        return zrtest::render (editor->getWidth(), editor->getHeight(),
-                               [this] (juce::Graphics& g) { editor->paint (g); }, physicalScale);
+        return zrtest::render (
+            editor->getWidth(), editor->getHeight(),
+            [this] (juce::Graphics& g) { editor->paint (g); }, physicalScale);
     }
 
     const juce::Colour backdropColour { 0xff808080u };
@@ -56,12 +56,17 @@ protected:
 TEST_F (EditorPainting, PanelAtTheDensityOfScaleTimesZoom)
 {
     auto& e = editorWith (true);
-    struct Case { int w, h; float physical; juce::Colour colour; };
+    struct Case
+    {
+        int w, h;
+        float physical;
+        juce::Colour colour;
+    };
 
     for (const auto& c : { Case { 560, 420, 1.0f, panel1x }, Case { 560, 420, 2.0f, panel2x },
-                           Case { 700, 525, 1.0f, panel2x },     // zoom 1.25
-                           Case { 840, 630, 2.0f, panel3x },     // 1.5 x 2
-                           Case { 560, 420, 1.5f, panel2x } })   // a fractional desktop scale
+                           Case { 700, 525, 1.0f, panel2x }, // zoom 1.25
+                           Case { 840, 630, 2.0f, panel3x }, // 1.5 x 2
+                           Case { 560, 420, 1.5f, panel2x } }) // a fractional desktop scale
     {
         e.setSize (c.w, c.h);
         const auto image = paint (c.physical);
@@ -108,7 +113,7 @@ TEST_F (EditorPainting, BackdropWithAVignetteOnlyWhenTheWindowIsLarger)
     EXPECT_LT (corner.getBrightness(), nearCanvas.getBrightness() - 0.1f) << "darker towards the corners";
     EXPECT_TRUE (zrtest::pixelIs (image, 500, 210, panel1x)) << "the canvas itself is not darkened";
 
-    e.setSize (570, 420);  // larger, but by less than 2 % of the diagonal
+    e.setSize (570, 420); // larger, but by less than 2 % of the diagonal
     EXPECT_TRUE (zrtest::pixelIs (paint(), 0, 0, backdropColour));
 }
 

@@ -23,7 +23,7 @@ TEST (LampDrawn, LitStateHasDotHaloAndRing)
     const auto image = zrtest::renderComponent (lamp);
 
     EXPECT_TRUE (zrtest::pixelIs (image, 20, 10, juce::Colour (0xff7ed07eu), 1));
-    EXPECT_TRUE (zrtest::pixelIs (image, 14, 10, juce::Colour (0xff7ed07eu), 1));  // clear of the ring
+    EXPECT_TRUE (zrtest::pixelIs (image, 14, 10, juce::Colour (0xff7ed07eu), 1)); // clear of the ring
 
     // The halo alone, between the ring and its own edge: the halo colour over nothing.
     for (const auto& p : { juce::Point<int> (29, 10), juce::Point<int> (10, 10), juce::Point<int> (20, 0) })
@@ -53,9 +53,17 @@ TEST (LampDrawn, OffStateHasNoHalo)
 
 TEST (LampDrawn, ColourByState)
 {
-    const struct { int state; juce::uint32 dot; } cases[] {
-        { 0, 0xff4a453fu }, { 1, 0xffffc857u }, { 2, 0xff7ed07eu },
-        { 3, 0xffff7a3du }, { 7, 0xffff7a3du }, { -1, 0xffff7a3du },
+    const struct
+    {
+        int state;
+        juce::uint32 dot;
+    } cases[] {
+        { 0, 0xff4a453fu },
+        { 1, 0xffffc857u },
+        { 2, 0xff7ed07eu },
+        { 3, 0xffff7a3du },
+        { 7, 0xffff7a3du },
+        { -1, 0xffff7a3du },
     };
 
     for (const auto& c : cases)
@@ -72,10 +80,22 @@ TEST (LampDrawn, ColourByState)
 // every other; the shared three-frame strip thus shows its last frame for states 2 and up.
 TEST (LampArt, FrameChoice)
 {
-    const struct { int framesInStrip; const char* artJson; int state; int frame; } cases[] {
-        { 3, nullptr, 0, 0 }, { 3, nullptr, 1, 1 }, { 3, nullptr, 2, 2 }, { 3, nullptr, 7, 2 }, { 3, nullptr, -1, 2 },
-        { 4, R"({ "frames": { "lamp": 4 } })", 2, 2 }, { 4, R"({ "frames": { "lamp": 4 } })", 3, 3 },
-        { 4, R"({ "frames": { "lamp": 4 } })", 7, 3 }, { 4, R"({ "frames": { "lamp": 4 } })", -1, 3 },
+    const struct
+    {
+        int framesInStrip;
+        const char* artJson;
+        int state;
+        int frame;
+    } cases[] {
+        { 3, nullptr, 0, 0 },
+        { 3, nullptr, 1, 1 },
+        { 3, nullptr, 2, 2 },
+        { 3, nullptr, 7, 2 },
+        { 3, nullptr, -1, 2 },
+        { 4, R"({ "frames": { "lamp": 4 } })", 2, 2 },
+        { 4, R"({ "frames": { "lamp": 4 } })", 3, 3 },
+        { 4, R"({ "frames": { "lamp": 4 } })", 7, 3 },
+        { 4, R"({ "frames": { "lamp": 4 } })", -1, 3 },
     };
 
     for (const auto& c : cases)

@@ -46,7 +46,13 @@ void setUpLane200 (zr::Lane& lane, float value, bool centred)
 // 200 x 20: the track is inset 4.4 on every side, 191.2 x 11.2.
 TEST (LaneDrawing, BarFromLeftAndFromMiddle)
 {
-    const struct { float value; bool centred; float start; float width; } cases[] {
+    const struct
+    {
+        float value;
+        bool centred;
+        float start;
+        float width;
+    } cases[] {
         { 0.25f, false, 4.4f, 47.8f },
         { 0.25f, true, 52.2f, 47.8f },
         { 0.75f, true, 100.0f, 47.8f },
@@ -105,7 +111,7 @@ TEST (LaneDrawing, MarkerSpansFullHeightOverTheBar)
 TEST (LaneDrawing, NarrowLaneDrawsOnlyThePlate)
 {
     zr::Lane lane ("Level");
-    lane.setSize (10, 30);  // inset 6.6 a side leaves a negative track width
+    lane.setSize (10, 30); // inset 6.6 a side leaves a negative track width
     lane.barColour = juce::Colour (bar);
     lane.setValue (1.0f);
     lane.setMarker (0, 0.5f, juce::Colour (0xffff00ffu), {});
@@ -153,7 +159,14 @@ TEST (LaneDrawing, BarAtPixelScaleTwo)
 
 TEST (LaneValue, ClampsAndIgnoresNoise)
 {
-    const struct { float first; float second; const char* text; float stored; bool repaints; } cases[] {
+    const struct
+    {
+        float first;
+        float second;
+        const char* text;
+        float stored;
+        bool repaints;
+    } cases[] {
         { 0.5f, 0.5001f, "", 0.5f, false },
         { 0.5f, 0.5019f, "", 0.5f, false },
         { 0.5f, 0.503f, "", 0.503f, true },

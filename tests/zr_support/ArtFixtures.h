@@ -77,8 +77,7 @@ public:
 
         artSource.names = names.data();
         artSource.count = (int) names.size();
-        artSource.fetch = [this] (const char* name, int& size) -> const char*
-        {
+        artSource.fetch = [this] (const char* name, int& size) -> const char* {
             ++fetchCount;
 
             for (auto it = entries.begin(); it != entries.end(); ++it)

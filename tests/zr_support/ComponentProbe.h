@@ -7,7 +7,7 @@
 
 #include "zr/art/Art.h"
 #include "tests/zr_support/Pixels.h"
-#include "tests/zr_support/MouseDriver.h"  // RepaintCounter
+#include "tests/zr_support/MouseDriver.h" // RepaintCounter
 
 #include <memory>
 
@@ -18,8 +18,9 @@ namespace zrtest
     pixel scale. */
 inline juce::Image renderComponent (juce::Component& component, float scale = 1.0f)
 {
-    return render (component.getWidth(), component.getHeight(),
-                   [&component] (juce::Graphics& g) { component.paintEntireComponent (g, false); }, scale);
+    return render (
+        component.getWidth(), component.getHeight(),
+        [&component] (juce::Graphics& g) { component.paintEntireComponent (g, false); }, scale);
 }
 
 /** The pixel's colour as a plain ARGB number, for readable test failures. */

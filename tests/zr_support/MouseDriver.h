@@ -25,7 +25,7 @@ public:
 
     ~MouseDriver()
     {
-        moveTo ({ -100, -100 });  // leave the window, so nothing stays hovered
+        moveTo ({ -100, -100 }); // leave the window, so nothing stays hovered
         window.removeFromDesktop();
     }
 
@@ -90,13 +90,21 @@ public:
     {
         auto* counter = new RepaintCounter();
         c.setCachedComponentImage (counter);
-        counter->count = 0;  // installing it repaints once
+        counter->count = 0; // installing it repaints once
         return *counter;
     }
 
     void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { ++count; return true; }
-    bool invalidate (const juce::Rectangle<int>&) override { ++count; return true; }
+    bool invalidateAll() override
+    {
+        ++count;
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>&) override
+    {
+        ++count;
+        return true;
+    }
     void releaseResources() override {}
 
     int count = 0;

@@ -36,7 +36,8 @@ public:
     juce::AudioProcessorValueTreeState parameters { *this, nullptr, "STATE", createLayout() };
 
 private:
-    struct Tag {};
+    struct Tag
+    {};
 
     static Tag setNextWrapper (WrapperType wrapper)
     {

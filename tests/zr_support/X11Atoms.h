@@ -47,7 +47,7 @@ inline bool createWindowManagerAtoms()
         }
     }
 
-    return done;  // the library stays loaded with the connection
+    return done; // the library stays loaded with the connection
 }
 
 // Runs before main, and so before the framework's first look at the display.

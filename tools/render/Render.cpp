@@ -11,52 +11,54 @@ namespace plim
 {
 namespace
 {
-RenderResult failure (const juce::String& message)
-{
-    RenderResult result;
-    result.error = message;
-    return result;
-}
+    RenderResult failure (const juce::String& message)
+    {
+        RenderResult result;
+        result.error = message;
+        return result;
+    }
 
-bool sameFile (const juce::File& a, const juce::File& b)
-{
-    if (a == b)
-        return true;
-    struct stat sa {}, sb {};
-    return ::stat (a.getFullPathName().toRawUTF8(), &sa) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &sb) == 0
-           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
+    bool sameFile (const juce::File& a, const juce::File& b)
+    {
+        if (a == b)
+            return true;
+        struct stat sa
+        {
+        }, sb {};
+        return ::stat (a.getFullPathName().toRawUTF8(), &sa) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &sb) == 0
+               && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    }
 
-int wavBitsFor (int bitsPerSample, bool floatingPoint)
-{
-    if (floatingPoint || bitsPerSample > 24)
-        return 32;
-    if (bitsPerSample > 16)
-        return 24;
-    return bitsPerSample > 8 ? 16 : 8;
-}
+    int wavBitsFor (int bitsPerSample, bool floatingPoint)
+    {
+        if (floatingPoint || bitsPerSample > 24)
+            return 32;
+        if (bitsPerSample > 16)
+            return 24;
+        return bitsPerSample > 8 ? 16 : 8;
+    }
 
-juce::String checkOutput (const RenderOptions& options)
-{
-    const auto& out = options.output;
-    if (! options.demo && sameFile (options.input, out))
-        return "output file is the input file: " + out.getFullPathName();
-    if (out.isDirectory())
-        return "output is a folder: " + out.getFullPathName();
-    if (out.exists() && ! options.force)
-        return "output file exists: " + out.getFullPathName() + " (use --force to overwrite)";
-    const auto folder = out.getParentDirectory();
-    if (! folder.isDirectory())
-        return "output folder does not exist: " + folder.getFullPathName();
-    if (::access (folder.getFullPathName().toRawUTF8(), W_OK) != 0)
-        return "cannot write to folder: " + folder.getFullPathName();
-    return {};
-}
+    juce::String checkOutput (const RenderOptions& options)
+    {
+        const auto& out = options.output;
+        if (! options.demo && sameFile (options.input, out))
+            return "output file is the input file: " + out.getFullPathName();
+        if (out.isDirectory())
+            return "output is a folder: " + out.getFullPathName();
+        if (out.exists() && ! options.force)
+            return "output file exists: " + out.getFullPathName() + " (use --force to overwrite)";
+        const auto folder = out.getParentDirectory();
+        if (! folder.isDirectory())
+            return "output folder does not exist: " + folder.getFullPathName();
+        if (::access (folder.getFullPathName().toRawUTF8(), W_OK) != 0)
+            return "cannot write to folder: " + folder.getFullPathName();
+        return {};
+    }
 
-float toDb (float level)
-{
-    return level > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (level)) : -100.0f;
-}
+    float toDb (float level)
+    {
+        return level > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (level)) : -100.0f;
+    }
 } // namespace
 
 ProcessedAudio processAudio (const juce::AudioBuffer<float>& input, double sampleRate, const RenderOptions& options,

@@ -9,7 +9,7 @@ namespace plim
 {
 struct RenderReport
 {
-    juce::String source;      // file name, or "built-in demo"
+    juce::String source; // file name, or "built-in demo"
     juce::String output;
     double sampleRate = 0.0;
     int numChannels = 0;

@@ -6,7 +6,7 @@ namespace plim
 {
 struct RenderOptions
 {
-    juce::File input;       // unused with demo
+    juce::File input; // unused with demo
     juce::File output;
     bool demo = false;
     float knob = 30.0f;
@@ -19,7 +19,14 @@ struct RenderOptions
 
 struct ParsedCommand
 {
-    enum class Action { render, help, version, describe, error };
+    enum class Action
+    {
+        render,
+        help,
+        version,
+        describe,
+        error
+    };
 
     Action action = Action::error;
     RenderOptions options;

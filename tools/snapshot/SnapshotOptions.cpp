@@ -4,56 +4,56 @@
 
 namespace
 {
-    bool parseNumber (const juce::String& text, double& value)
+bool parseNumber (const juce::String& text, double& value)
+{
+    const auto trimmed = text.trim();
+
+    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+eE"))
+        return false;
+
+    value = trimmed.getDoubleValue();
+    return std::isfinite (value);
+}
+
+// "0.3" is one hit; "-4:0.5:0" hits from -4 s to 0 s every 0.5 s.
+bool parseHits (const juce::String& text, std::vector<double>& hits)
+{
+    for (const auto& item : juce::StringArray::fromTokens (text, ",", ""))
     {
-        const auto trimmed = text.trim();
+        const auto parts = juce::StringArray::fromTokens (item, ":", "");
+        double from = 0.0, every = 0.0, to = 0.0;
 
-        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+eE"))
-            return false;
-
-        value = trimmed.getDoubleValue();
-        return std::isfinite (value);
-    }
-
-    // "0.3" is one hit; "-4:0.5:0" hits from -4 s to 0 s every 0.5 s.
-    bool parseHits (const juce::String& text, std::vector<double>& hits)
-    {
-        for (const auto& item : juce::StringArray::fromTokens (text, ",", ""))
+        if (parts.size() == 1 && parseNumber (parts[0], from))
         {
-            const auto parts = juce::StringArray::fromTokens (item, ":", "");
-            double from = 0.0, every = 0.0, to = 0.0;
-
-            if (parts.size() == 1 && parseNumber (parts[0], from))
-            {
-                hits.push_back (from);
-            }
-            else if (parts.size() == 3 && parseNumber (parts[0], from) && parseNumber (parts[1], every)
-                     && parseNumber (parts[2], to) && every > 0.0 && to >= from && (to - from) / every < 10000.0)
-            {
-                for (double t = from; t <= to + 1e-9; t += every)
-                    hits.push_back (t);
-            }
-            else
-            {
-                return false;
-            }
+            hits.push_back (from);
         }
-
-        return true;
-    }
-
-    bool parseSize (const juce::String& text, int& width, int& height)
-    {
-        const auto parts = juce::StringArray::fromTokens (text, "x", "");
-        double w = 0.0, h = 0.0;
-
-        if (parts.size() != 2 || ! parseNumber (parts[0], w) || ! parseNumber (parts[1], h))
+        else if (parts.size() == 3 && parseNumber (parts[0], from) && parseNumber (parts[1], every)
+                 && parseNumber (parts[2], to) && every > 0.0 && to >= from && (to - from) / every < 10000.0)
+        {
+            for (double t = from; t <= to + 1e-9; t += every)
+                hits.push_back (t);
+        }
+        else
+        {
             return false;
-
-        width = (int) w;
-        height = (int) h;
-        return width >= 1 && height >= 1 && width <= 6000 && height <= 6000;
+        }
     }
+
+    return true;
+}
+
+bool parseSize (const juce::String& text, int& width, int& height)
+{
+    const auto parts = juce::StringArray::fromTokens (text, "x", "");
+    double w = 0.0, h = 0.0;
+
+    if (parts.size() != 2 || ! parseNumber (parts[0], w) || ! parseNumber (parts[1], h))
+        return false;
+
+    width = (int) w;
+    height = (int) h;
+    return width >= 1 && height >= 1 && width <= 6000 && height <= 6000;
+}
 }
 
 const char* snapshotUsage()
@@ -76,8 +76,7 @@ bool parseSnapshotOptions (const juce::StringArray& args, SnapshotOptions& optio
         const bool hasValue = i + 1 < args.size();
         double number = 0.0;
 
-        const auto numberArg = [&] (double low, double high)
-        {
+        const auto numberArg = [&] (double low, double high) {
             if (! hasValue || ! parseNumber (args[i + 1], number) || number < low || number > high)
             {
                 error = arg + " needs a number from " + juce::String (low) + " to " + juce::String (high);

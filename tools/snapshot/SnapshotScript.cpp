@@ -8,47 +8,46 @@
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
+constexpr double sampleRate = 48000.0;
 
-    /** A synthetic snare: a noise crack over a short shell tone, on a faint room bed. */
-    class SnareTrack
+/** A synthetic snare: a noise crack over a short shell tone, on a faint room bed. */
+class SnareTrack
+{
+public:
+    SnareTrack (std::vector<double> hitTimes, float hitDbfs)
+        : hits (std::move (hitTimes)), gain (std::pow (10.0f, hitDbfs / 20.0f) / 1.2f)
     {
-    public:
-        SnareTrack (std::vector<double> hitTimes, float hitDbfs)
-            : hits (std::move (hitTimes)), gain (std::pow (10.0f, hitDbfs / 20.0f) / 1.2f)
-        {
-        }
+    }
 
-        void render (juce::AudioBuffer<float>& buffer, double startSeconds)
+    void render (juce::AudioBuffer<float>& buffer, double startSeconds)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            const double t = startSeconds + (double) i / sampleRate;
+            float v = 0.003f * (random.nextFloat() * 2.0f - 1.0f);
+
+            for (const double h : hits)
             {
-                const double t = startSeconds + (double) i / sampleRate;
-                float v = 0.003f * (random.nextFloat() * 2.0f - 1.0f);
+                const double age = t - h;
 
-                for (const double h : hits)
-                {
-                    const double age = t - h;
+                if (age < 0.0 || age > 0.8)
+                    continue;
 
-                    if (age < 0.0 || age > 0.8)
-                        continue;
-
-                    const auto crack = 0.7f * (random.nextFloat() * 2.0f - 1.0f) * (float) std::exp (-age / 0.07);
-                    const auto shell = 0.5f * (float) (std::sin (juce::MathConstants<double>::twoPi * 185.0 * age)
-                                                       * std::exp (-age / 0.12));
-                    v += gain * (crack + shell);
-                }
-
-                for (int c = 0; c < buffer.getNumChannels(); ++c)
-                    buffer.setSample (c, i, juce::jlimit (-1.0f, 1.0f, v));
+                const auto crack = 0.7f * (random.nextFloat() * 2.0f - 1.0f) * (float) std::exp (-age / 0.07);
+                const auto shell = 0.5f * (float) (std::sin (juce::MathConstants<double>::twoPi * 185.0 * age) * std::exp (-age / 0.12));
+                v += gain * (crack + shell);
             }
-        }
 
-    private:
-        std::vector<double> hits;
-        float gain;
-        juce::Random random { 0x736e6172 };
-    };
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                buffer.setSample (c, i, juce::jlimit (-1.0f, 1.0f, v));
+        }
+    }
+
+private:
+    std::vector<double> hits;
+    float gain;
+    juce::Random random { 0x736e6172 };
+};
 }
 
 juce::Image renderSnapshot (const SnapshotOptions& options)

@@ -68,7 +68,7 @@ juce::var ArtDescription::lookup (const ArtKey& key) const
 
     for (auto it = documents.rbegin(); it != documents.rend(); ++it)
         if (const auto* value = findIn (*it, key))
-            if (! value->isVoid())  // a JSON null never hides an earlier document's value
+            if (! value->isVoid()) // a JSON null never hides an earlier document's value
                 return *value;
 
     return {};

@@ -16,7 +16,7 @@ ArtKey::ArtKey (const juce::String& dottedPath)
             ++end;
 
         if (end == start)
-            usable = false;  // an empty token; identifiers cannot be empty
+            usable = false; // an empty token; identifiers cannot be empty
         else
             tokens.add (juce::Identifier (start, end));
 

@@ -18,7 +18,7 @@ int wantedDensity (float scale) noexcept
 {
     const float wanted = std::ceil (scale - 0.001f);
 
-    if (! (wanted >= 1.0f))  // also catches NaN
+    if (! (wanted >= 1.0f)) // also catches NaN
         return 1;
 
     return wanted >= 3.0f ? 3 : (int) wanted;

@@ -13,9 +13,9 @@ struct ArtLayer
 {
     struct Variant
     {
-        const void* data = nullptr;  // into the module's read-only data, never copied
+        const void* data = nullptr; // into the module's read-only data, never copied
         int size = 0;
-        mutable juce::Image image;   // decoded on the first imageFor that picks this slot
+        mutable juce::Image image; // decoded on the first imageFor that picks this slot
     };
 
     /** Slots for @1x, @2x and @3x, at indices 0, 1 and 2. */

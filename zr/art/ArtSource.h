@@ -13,7 +13,7 @@ struct ArtSource
     const char* const* names = nullptr;
     int count = 0;
     /** Returns the bytes of a resource and sets the size, or null (size 0) for an unknown name. */
-    std::function<const char* (const char* name, int& size)> fetch;
+    std::function<const char*(const char* name, int& size)> fetch;
 };
 
 } // namespace zr

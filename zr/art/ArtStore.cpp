@@ -38,8 +38,7 @@ ArtStore::ArtStore (const ArtSource& source)
 
 void ArtStore::addDescriptions (const ArtSource& source, const char* stem)
 {
-    forEachResource (source, "json", [this, stem] (const ResourceName& name, const char* data, int size)
-    {
+    forEachResource (source, "json", [this, stem] (const ResourceName& name, const char* data, int size) {
         if (name.stem == stem)
             artDescription.addDocument (juce::JSON::parse (juce::String::fromUTF8 (data, size)));
     });
@@ -47,15 +46,14 @@ void ArtStore::addDescriptions (const ArtSource& source, const char* stem)
 
 void ArtStore::addPictures (const ArtSource& source)
 {
-    forEachResource (source, "png", [this] (const ResourceName& name, const char* data, int size)
-    {
+    forEachResource (source, "png", [this] (const ResourceName& name, const char* data, int size) {
         auto& layer = layers[name.stem];
 
         if (layer == nullptr)
             layer = std::make_unique<ArtLayer>();
 
         auto& slot = layer->variants[(size_t) name.density - 1];
-        slot.data = data;  // a later registration of the same stem and density wins
+        slot.data = data; // a later registration of the same stem and density wins
         slot.size = size;
         slot.image = {};
         layer->maxScale = juce::jmax (layer->maxScale, name.density);

@@ -27,8 +27,8 @@ namespace
         return stem;
     }
 
-    const juce::Colour disabledArtOverlay { 0x8c1f1d1bu };  // background at alpha 0.55
-    const juce::Colour hoverGlow { 0x14f2e9dcu };           // text at alpha 0.08
+    const juce::Colour disabledArtOverlay { 0x8c1f1d1bu }; // background at alpha 0.55
+    const juce::Colour hoverGlow { 0x14f2e9dcu }; // text at alpha 0.08
 }
 
 const juce::Identifier& LookAndFeel::knobArtProperty()
@@ -126,7 +126,7 @@ void LookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& butto
             }
 
             if (art->panel != nullptr)
-                return;  // the caption is part of the panel picture
+                return; // the caption is part of the panel picture
 
             const juce::Rectangle<float> caption (area.getX() + 2.0f, area.getY() + 0.3f * area.getHeight(),
                                                   juce::jmax (0.0f, area.getWidth() - 4.0f), 0.4f * area.getHeight());

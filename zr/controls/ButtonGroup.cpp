@@ -43,8 +43,7 @@ ButtonGroup::ButtonGroup (juce::AudioProcessorValueTreeState& state, const juce:
 
         button->setConnectedEdges (edges);
 
-        button->onClick = [this, button, i]
-        {
+        button->onClick = [this, button, i] {
             if (attachment != nullptr && button->getToggleState())
                 attachment->setValueAsCompleteGesture ((float) i);
         };
@@ -52,9 +51,10 @@ ButtonGroup::ButtonGroup (juce::AudioProcessorValueTreeState& state, const juce:
         addAndMakeVisible (button);
     }
 
-    attachment = std::make_unique<juce::ParameterAttachment> (*parameter,
-                                                              [this] (float v) { parameterChanged (v); },
-                                                              state.undoManager);
+    attachment = std::make_unique<juce::ParameterAttachment> (
+        *parameter,
+        [this] (float v) { parameterChanged (v); },
+        state.undoManager);
     attachment->sendInitialUpdate();
 }
 

@@ -47,7 +47,7 @@ Knob::Knob (juce::AudioProcessorValueTreeState& state, const juce::String& param
     addAndMakeVisible (label);
 
     valueWindow.setTitle (name);
-    valueWindow.setText (valueWindow.getText());  // brings the spoken description in step with the title
+    valueWindow.setText (valueWindow.getText()); // brings the spoken description in step with the title
     valueWindow.setInterceptsMouseClicks (false, false);
     addChildComponent (valueWindow);
 
@@ -81,7 +81,7 @@ void Knob::setArt (const Art* newArt, const juce::String& layerStem)
 
     if (hasKnobArt())
     {
-        label.setVisible (art->panel == nullptr);  // over a panel the name is part of the picture
+        label.setVisible (art->panel == nullptr); // over a panel the name is part of the picture
         slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         valueWindowActive = valueWindowAllowed;
         applyRotaryRangeFromArt();
@@ -134,7 +134,7 @@ void Knob::setValueWindowAllowed (bool shouldBeAllowed)
 
     if (shouldBeAllowed && hasKnobArt())
     {
-        valueWindowActive = true;  // shows from the next hover on
+        valueWindowActive = true; // shows from the next hover on
     }
     else
     {

@@ -22,10 +22,14 @@ namespace
     {
         switch (state)
         {
-            case 0:  return Palette::outline;
-            case 1:  return Palette::amber;
-            case 2:  return Palette::green;
-            default: return Palette::accent;
+            case 0:
+                return Palette::outline;
+            case 1:
+                return Palette::amber;
+            case 2:
+                return Palette::green;
+            default:
+                return Palette::accent;
         }
     }
 

@@ -14,7 +14,7 @@ namespace
         return none;
     }
 
-    const juce::Colour plateColour { 0xff161413u };  // the palette's background, darker by 0.4
+    const juce::Colour plateColour { 0xff161413u }; // the palette's background, darker by 0.4
 }
 
 ValueWindow::ValueWindow (const juce::String& title)

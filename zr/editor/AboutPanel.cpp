@@ -37,8 +37,7 @@ EditorBase::AboutPanel::AboutPanel (const AboutSettings& settings)
     closeButton.onClick = [this] { setVisible (false); };
 
     // The panel stays open: the user comes back to it from the browser.
-    siteButton.onClick = [this]
-    {
+    siteButton.onClick = [this] {
         if (openUrl != nullptr && siteUrl.isNotEmpty())
             openUrl (juce::URL (siteUrl));
     };
