@@ -3,7 +3,7 @@
 // A small processor for library tests: a real parameter tree with one choice parameter
 // ("mode": Soft, Medium, Hard) and one continuous one ("gain").
 
-#include <JuceHeader.h>
+#include "zr/JuceModules.h"
 
 namespace zrtest
 {

@@ -2,7 +2,7 @@
 
 // A minimal processor with one parameter, standing in for a product's processor.
 
-#include <JuceHeader.h>
+#include "zr/JuceModules.h"
 
 namespace zrtest
 {

@@ -3,7 +3,7 @@
 #include "zr/art/Art.h"
 #include "zr/art/ArtStoreCache.h"
 #include "zr/art/LookAndFeel.h"
-#include "zr/editor/AboutSettings.h"
+#include "zr/editor/EditorIdentity.h"
 
 #include <memory>
 
@@ -19,7 +19,10 @@ class EditorBase : public juce::AudioProcessorEditor,
                    public juce::Timer
 {
 public:
-    EditorBase (juce::AudioProcessor& processor, const ArtSource& source, int designWidth, int designHeight);
+    /** identity: the product and its maker as the plain header, the badge and the about
+        panel show them. */
+    EditorBase (juce::AudioProcessor& processor, const ArtSource& source, const EditorIdentity& identity,
+                int designWidth, int designHeight);
     ~EditorBase() override;
 
     /** Sizes the window for the screen it opens on and sets the resize limits. Call it as
@@ -43,8 +46,7 @@ public:
 
     /** Opens the about panel over the whole editor; the badge's click. */
     void showAboutPanel();
-    /** The maker's site as the about panel shows it; set it in the product's constructor. */
-    void setAboutSettings (const AboutSettings& settings);
+    const EditorIdentity& getIdentity() const noexcept { return identity; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -77,7 +79,7 @@ protected:
     int designHeight = 0;
 
 private:
-    AboutSettings aboutSettings;
+    EditorIdentity identity;
 
     // The panel pictures resampled once to the device pixels they cover, so a
     // repaint copies pixels instead of resampling the whole canvas again.
