@@ -25,3 +25,4 @@ target_compile_definitions(framework_settings INTERFACE
     JUCE_REPORT_APP_USAGE=0
     JUCE_MODAL_LOOPS_PERMITTED=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1)
+include("${CMAKE_CURRENT_LIST_DIR}/FrameworkPatches.cmake")
