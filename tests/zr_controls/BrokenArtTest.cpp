@@ -31,6 +31,13 @@ enum class Layer
     truncatedPng, // a real picture cut off after its first bytes
 };
 
+void PrintTo (Layer layer, std::ostream* os)
+{
+    *os << (layer == Layer::good ? "good" : layer == Layer::absent  ? "absent"
+                                        : layer == Layer::textBytes ? "text bytes"
+                                                                    : "truncated PNG");
+}
+
 /** What the control looks like and how it is set up, given the art it was handed. */
 struct Outcome
 {

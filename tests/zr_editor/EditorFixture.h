@@ -23,6 +23,8 @@ public:
         ++layouts;
     }
 
+    using zr::EditorBase::setDeviceCopyBudget;
+
     const zr::Art& getArt() const { return art; }
     const std::shared_ptr<zr::ArtStoreCache>& getCache() const { return artCache; }
     const zr::EditorBase::LogoBadge& getBadge() const { return logo; }

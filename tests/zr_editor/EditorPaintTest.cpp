@@ -76,6 +76,51 @@ TEST_F (EditorPainting, PanelAtTheDensityOfScaleTimesZoom)
     }
 }
 
+// Above the budget the panel is drawn straight from the picture, exactly as a plain
+// drawImage would draw it, and no copy is kept; within it the copy comes back.
+TEST_F (EditorPainting, PanelCopyOnlyWithinTheDevicePixelBudget)
+{
+    editorWith (false);
+    table = std::make_unique<zrtest::FakeArtTable>();
+    table->add ("panel2x_png", zrtest::makePng (112, 84, [] (int x, int y) {
+                    return juce::Colour ((juce::uint8) (x * 2), (juce::uint8) (y * 3), (juce::uint8) ((x + y) % 256));
+                }));
+    table->addJson ("art_json", zrtest::faceArtJson());
+    editor = std::make_unique<zrtest::TestEditor> (processor, table->source());
+    auto& e = *editor;
+
+    e.setSize (560, 420);
+    const auto withinBudget = paint (2.0f);
+    EXPECT_EQ (e.deviceCopyBytes(), (size_t) 1120 * 840 * 4) << "a copy at the device size";
+
+    e.setDeviceCopyBudget (1120 * 840 - 1);
+    const auto direct = paint (2.0f);
+    EXPECT_EQ (e.deviceCopyBytes(), 0u) << "the copy is let go";
+
+    const auto& picture = e.getArt().panel->imageFor (2.0f);
+    const auto plain = zrtest::render (
+        560, 420,
+        [&] (juce::Graphics& g) {
+            g.fillAll (zr::Palette::background);
+            g.drawImage (picture, e.designArea().toFloat(), juce::RectanglePlacement::stretchToFit, false);
+        },
+        2.0f);
+
+    int differing = 0;
+
+    for (int y = 0; y < direct.getHeight(); ++y)
+        for (int x = 0; x < direct.getWidth(); ++x)
+            differing += direct.getPixelAt (x, y) != plain.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0) << "drawn as the plain path draws it";
+    EXPECT_TRUE (zrtest::colourNear (direct.getPixelAt (600, 300), withinBudget.getPixelAt (600, 300), 12))
+        << "the same picture either way";
+
+    e.setDeviceCopyBudget (zr::EditorBase::defaultDeviceCopyBudget);
+    paint (2.0f);
+    EXPECT_EQ (e.deviceCopyBytes(), (size_t) 1120 * 840 * 4);
+}
+
 TEST_F (EditorPainting, LetterboxStripsShowTheBackground)
 {
     auto& e = editorWith (true);

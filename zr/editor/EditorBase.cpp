@@ -222,6 +222,13 @@ void EditorBase::drawAtDevicePixels (juce::Graphics& g, DeviceCopy& copy, const 
 
     const auto target = (area.toFloat() * device).getSmallestIntegerContainer();
 
+    if ((juce::int64) target.getWidth() * (juce::int64) target.getHeight() > deviceCopyBudget)
+    {
+        copy = {}; // a copy from a smaller size is let go rather than kept beside
+        g.drawImage (image, area.toFloat(), juce::RectanglePlacement::stretchToFit, false);
+        return;
+    }
+
     if (copy.source != &image || copy.deviceArea.getWidth() != target.getWidth()
         || copy.deviceArea.getHeight() != target.getHeight() || ! copy.pixels.isValid())
     {
@@ -236,6 +243,17 @@ void EditorBase::drawAtDevicePixels (juce::Graphics& g, DeviceCopy& copy, const 
     const juce::Graphics::ScopedSaveState state (g);
     g.addTransform (juce::AffineTransform::scale (1.0f / device));
     g.drawImageAt (copy.pixels, target.getX(), target.getY(), false);
+}
+
+size_t EditorBase::deviceCopyBytes() const noexcept
+{
+    size_t bytes = 0;
+
+    for (const auto& copy : panelCopies)
+        if (copy.pixels.isValid() && copy.pixels.getPixelData() != copy.source->getPixelData())
+            bytes += (size_t) copy.pixels.getWidth() * (size_t) copy.pixels.getHeight() * 4;
+
+    return bytes;
 }
 
 void EditorBase::drawBackdrop (juce::Graphics& g, float pixelScale) const

@@ -48,6 +48,14 @@ public:
     void showAboutPanel();
     const EditorIdentity& getIdentity() const noexcept { return identity; }
 
+    /** The most device pixels a panel copy may have: what a window filling a 4K screen
+        at pixel scale 2 covers (3840 x 2160, 33 MB per copy). A larger window draws the
+        panel straight from the picture instead, so memory stays bounded however large
+        the host makes the window. */
+    static constexpr juce::int64 defaultDeviceCopyBudget = 3840 * 2160;
+    /** Bytes held by the panel copies right now. */
+    size_t deviceCopyBytes() const noexcept;
+
     void paint (juce::Graphics&) override;
     void resized() override;
     int getControlParameterIndex (juce::Component&) override;
@@ -70,6 +78,9 @@ public:
     };
 
 protected:
+    /** Another budget, in device pixels per copy; for tests and benchmarks. */
+    void setDeviceCopyBudget (juce::int64 devicePixels) noexcept { deviceCopyBudget = devicePixels; }
+
     std::unique_ptr<AboutPanel> aboutPanel;
     std::shared_ptr<ArtStoreCache> artCache;
     Art art;
@@ -90,6 +101,7 @@ private:
         juce::Image pixels;
     };
     DeviceCopy panelCopies[2];
+    juce::int64 deviceCopyBudget = defaultDeviceCopyBudget;
 
     void drawBackdrop (juce::Graphics&, float pixelScale) const;
     void drawAtDevicePixels (juce::Graphics&, DeviceCopy&, const juce::Image&, juce::Rectangle<int> area);
