@@ -56,16 +56,6 @@ struct PanelTable
     zr::ArtSource source;
 };
 
-}
-void changeProgramName (int, const juce::String&) override {}
-void prepareToPlay (double, int) override {}
-void releaseResources() override {}
-void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-void getStateInformation (juce::MemoryBlock&) override {}
-void setStateInformation (const void*, int) override {}
-}
-;
-
 struct BenchEditor : public zr::EditorBase
 {
     BenchEditor (juce::AudioProcessor& p, const zr::ArtSource& source) : zr::EditorBase (p, source, {}, 560, 420) {}
@@ -103,7 +93,7 @@ static void firstPaint (benchmark::State& state)
         editor.paint (g);
     };
 
-    keeper.setSize (560, 420);
+    keeper.setSize (840, 630); // at pixel scale 2 this decodes the @3x pictures every size here uses
     paint (keeper);
 
     double keptBytes = 0.0, grownBytes = 0.0;
@@ -137,13 +127,18 @@ static void firstPaint (benchmark::State& state)
 BENCHMARK (firstPaint)->Args ({ 840, 630, 1 })->Args ({ 840, 630, 0 })->Unit (benchmark::kMillisecond);
 BENCHMARK (firstPaint)->Args ({ 6000, 4500, 1 })->Args ({ 6000, 4500, 0 })->Unit (benchmark::kMillisecond)->Iterations (2);
 
-// A repaint once the window has its size: the copy is reused.
+// A repaint once the window has its size: a copy is reused, a panel above the budget
+// is drawn from the picture every time. range 2 as for firstPaint.
 static void laterPaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
     zrtest::QuietProcessor processor ("Bench");
     const int width = (int) state.range (0), height = (int) state.range (1);
     BenchEditor editor (processor, table().source);
+
+    if (state.range (2) == 0)
+        editor.setDeviceCopyBudget (std::numeric_limits<juce::int64>::max());
+
     editor.setSize (width, height);
     juce::Image canvas (juce::Image::ARGB, width * 2, height * 2, false, juce::SoftwareImageType());
 
@@ -158,7 +153,8 @@ static void laterPaint (benchmark::State& state)
     for (auto _ : state)
         paint();
 
-    state.SetLabel (std::to_string (width) + " x " + std::to_string (height) + " at pixel scale 2");
+    state.SetLabel (std::to_string (width) + " x " + std::to_string (height) + " at pixel scale 2, "
+                    + (state.range (2) != 0 ? "with the copy budget" : "copies of any size"));
 }
-BENCHMARK (laterPaint)->Args ({ 840, 630 })->Unit (benchmark::kMillisecond);
-BENCHMARK (laterPaint)->Args ({ 6000, 4500 })->Unit (benchmark::kMillisecond)->Iterations (2);
+BENCHMARK (laterPaint)->Args ({ 840, 630, 1 })->Args ({ 840, 630, 0 })->Unit (benchmark::kMillisecond);
+BENCHMARK (laterPaint)->Args ({ 6000, 4500, 1 })->Args ({ 6000, 4500, 0 })->Unit (benchmark::kMillisecond)->Iterations (2);
