@@ -2,6 +2,7 @@
 
 #include "EditorFixture.h"
 #include "tests/zr_support/Pixels.h"
+#include "zr/art/Fonts.h"
 #include "zr/art/Palette.h"
 
 namespace
@@ -177,6 +178,24 @@ TEST_F (EditorPainting, PlainHeaderWithoutPanelArt)
     EXPECT_TRUE (zrtest::anyPixelNear (left, zr::Palette::text, 10)) << "the product name on the left";
     EXPECT_TRUE (zrtest::anyPixelNear (right, zr::Palette::textDim, 10)) << "the version on the right";
     EXPECT_FALSE (zrtest::anyPixelNear (right, zr::Palette::text, 10)) << "in the dim colour";
+
+    // The name and the version are the product's, as its identity gives them.
+    const auto header = zrtest::render (560, 30, [] (juce::Graphics& g) {
+        g.fillAll (zr::Palette::background);
+        g.setColour (zr::Palette::text);
+        g.setFont (zr::boldFont (16.0f));
+        g.drawText ("Testbed", 12, 0, 536, 30, juce::Justification::centredLeft, true);
+        g.setColour (zr::Palette::textDim);
+        g.setFont (zr::plainFont (12.0f));
+        g.drawText ("v2.4.1", 12, 0, 536, 30, juce::Justification::centredRight, true);
+    });
+    int differing = 0;
+
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 560; ++x)
+            differing += image.getPixelAt (x, y) != header.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0) << "\"Testbed\" and \"v2.4.1\" as the header row";
 
     // At a larger size the header grows with the canvas.
     e.setSize (1120, 840);
