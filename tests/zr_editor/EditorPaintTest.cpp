@@ -204,6 +204,34 @@ TEST_F (EditorPainting, PlainHeaderWithoutPanelArt)
     EXPECT_TRUE (zrtest::pixelIs (large, 560, 30, zr::Palette::background, 0));
 }
 
+// A panel picture that does not decode is no panel: the plain header, the computed
+// content bounds, pixel for pixel as without one.
+TEST_F (EditorPainting, UndecodablePanelGivesThePlainEditor)
+{
+    auto& plain = editorWith (false);
+    plain.setSize (560, 420);
+    const auto expected = paint();
+    const auto expectedContent = plain.contentBounds();
+
+    editor.reset();
+    table = std::make_unique<zrtest::FakeArtTable>();
+    table->add ("panel_png", zrtest::textBytes ("not a picture")).add ("panel2x_png", zrtest::textBytes ("nor this"));
+    table->addJson ("art_json", zrtest::faceArtJson());
+    editor = std::make_unique<zrtest::TestEditor> (processor, table->source());
+    editor->setSize (560, 420);
+
+    EXPECT_EQ (editor->getArt().panel, nullptr);
+    EXPECT_EQ (editor->contentBounds(), expectedContent);
+    const auto image = paint();
+    int differing = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            differing += image.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0);
+}
+
 TEST_F (EditorPainting, PlainHeaderRowEndsBeforeTheBadge)
 {
     auto& e = editorWith (false, false, false, true);
