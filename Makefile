@@ -5,6 +5,7 @@ BUILD    ?= build/release
 SAN_BUILD ?= build/sanitize
 TSAN_BUILD ?= build/tsan
 BENCH_BUILD ?= build/bench
+LIB_BUILD ?= build/library
 DEMO_OUT ?= build/plim-demo.wav
 PREFIX_VST3 ?= $(HOME)/.vst3
 PREFIX_LV2  ?= $(HOME)/.lv2
@@ -14,7 +15,7 @@ CMAKE_FLAGS ?=
 # Runs the tests under a virtual display when there is no real one.
 XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24")
 
-.PHONY: all deps build run test sanitize tsan bench install uninstall clean
+.PHONY: all deps build run test library sanitize tsan bench install uninstall clean
 
 all: build
 
@@ -30,6 +31,13 @@ run: build
 
 test: build
 	cd $(BUILD) && $(XRUN) ctest --output-on-failure -j$(JOBS)
+
+# The UI library and its suites alone, configured with no plug-in target: proves the
+# library builds and passes without any product's code or settings.
+library: deps
+	cmake -S . -B $(LIB_BUILD) -DCMAKE_BUILD_TYPE=Release -DPLIM_PLUGIN=OFF $(CMAKE_FLAGS)
+	cmake --build $(LIB_BUILD) -j$(JOBS) --target plim_all_tests
+	cd $(LIB_BUILD) && $(XRUN) ctest --output-on-failure -j$(JOBS)
 
 # The same suites once more with AddressSanitizer and UndefinedBehaviorSanitizer,
 # then the threaded tests under ThreadSanitizer.
