@@ -1,5 +1,7 @@
 #include "plugin/PlimProcessor.h"
 
+#include "PackedState.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -359,30 +361,6 @@ TEST (ProcessorEditor, CreatesAnEditorTheCallerOwns)
 
 namespace
 {
-// The packed form written by hand: the framework's own XML parser would
-// overflow on the very text these cases are about.
-juce::MemoryBlock packedText (const juce::String& text)
-{
-    juce::MemoryBlock blob;
-    juce::MemoryOutputStream out (blob, false);
-    out.writeInt (0x21324356);
-    out.writeInt (static_cast<int> (text.getNumBytesAsUTF8() + 1));
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
-    return blob;
-}
-
-// A state whose knob entry follows a chain of nested elements.
-juce::MemoryBlock deepState (int levels)
-{
-    juce::String text ("<STATE>");
-    text.preallocateBytes (static_cast<size_t> (levels) * 7 + 64);
-    for (int i = 0; i < levels; ++i)
-        text << "<a>";
-    for (int i = 0; i < levels; ++i)
-        text << "</a>";
-    return packedText (text + R"(<PARAM id="plim" value="80"/></STATE>)");
-}
-
 // Restores a state on a thread with the given stack, as a host's thread would.
 class RestoreOnThread final : public juce::Thread
 {
@@ -421,7 +399,7 @@ TEST (ProcessorState, DeepNestingIsRefusedBeforeAnyParserRecurses)
     {
         PlimProcessor p;
         setKnob (p, 42.0f);
-        const auto blob = deepState (c.levels);
+        const auto blob = deeplyNestedState (c.levels);
         RestoreOnThread thread (p, blob, c.stackBytes);
         ASSERT_TRUE (thread.startThread()) << c.name;
         ASSERT_TRUE (thread.waitForThreadToExit (60000)) << c.name;
