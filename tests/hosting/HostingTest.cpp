@@ -310,16 +310,20 @@ const std::vector<Damage>& damages()
 
 // Tries per kind of damage and format: a fixed sample in the suite; the fuzz
 // target raises it. With PLIM_STATE_FUZZ_FORK set each try runs in a child
-// process and crashes are counted instead of ending the run.
+// process and crashes are counted instead of ending the run (VST3, see below).
 int fuzzTries()
 {
     const auto text = juce::SystemStats::getEnvironmentVariable ("PLIM_STATE_FUZZ_TRIES", "200");
     return juce::jmax (1, text.getIntValue());
 }
 
-bool fuzzInChildren()
+// Only the VST3 host survives a fork: the LV2 host's state call waits for a
+// thread the child does not have. LV2 tries run in the process, where any crash
+// ends the run.
+bool fuzzInChildren (const Format& format)
 {
-    return juce::SystemStats::getEnvironmentVariable ("PLIM_STATE_FUZZ_FORK", {}).isNotEmpty();
+    return juce::SystemStats::getEnvironmentVariable ("PLIM_STATE_FUZZ_FORK", {}).isNotEmpty()
+           && juce::String (format.name) == "VST3";
 }
 
 } // namespace
@@ -404,7 +408,7 @@ TEST_P (HostedState, DamagedChunksNeverCrashOrPoisonTheKnob)
         {
             auto damaged = chunk;
             damage.apply (damaged, random);
-            if (! fuzzInChildren())
+            if (! fuzzInChildren (GetParam()))
             {
                 load (damaged);
                 continue;

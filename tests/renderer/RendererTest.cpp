@@ -399,6 +399,7 @@ TEST_F (RendererTest, LongOutputNamesWorkUpToTheFileSystemsLimit)
     const auto tooLong = folder.getChildFile (juce::String::repeatedString ("n", longest - 3) + ".wav");
     const auto refused = runRenderer ({ "--quiet", in.getFullPathName(), tooLong.getFullPathName() });
     EXPECT_EQ (refused.exitCode, 2) << refused.output;
+    EXPECT_TRUE (refused.output.contains ("at most " + juce::String (longest))) << refused.output;
     EXPECT_EQ (filesInFolder(), juce::StringArray ("in.wav", fits.getFileName())) << "no temporary file left behind";
 }
 

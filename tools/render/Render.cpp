@@ -57,6 +57,10 @@ namespace
             return "output folder does not exist: " + folder.getFullPathName();
         if (::access (folder.getFullPathName().toRawUTF8(), W_OK) != 0)
             return "cannot write to folder: " + folder.getFullPathName();
+        const auto nameBytes = static_cast<long> (out.getFileName().getNumBytesAsUTF8());
+        if (const auto longest = ::pathconf (folder.getFullPathName().toRawUTF8(), _PC_NAME_MAX); longest > 0 && nameBytes > longest)
+            return "output name is " + juce::String (nameBytes) + " bytes, the folder allows at most " + juce::String (longest)
+                   + ": " + out.getFullPathName();
         return {};
     }
 } // namespace
