@@ -39,7 +39,7 @@ test: build
 sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Sanitize -DPLIM_FORMATS=ON -DPLIM_SANITIZE=address,undefined $(CMAKE_FLAGS)
 	cmake --build $(SAN_BUILD) -j$(JOBS) --target plim_all_tests
-	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 \
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
 	    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitizer/ubsan.supp \
 	    $(XRUN) ctest --output-on-failure -j$(JOBS) -LE no-sanitize
 	$(MAKE) tsan
