@@ -55,11 +55,10 @@ target_include_directories(Plim SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
 target_compile_definitions(Plim
     PUBLIC
         JucePlugin_LV2URI="${PLIM_LV2_URI}"
-        # AAX: the page tables ship in the bundle; the component is always
-        # processed (constraint 309) so the loudness learning and the look-ahead
-        # tail never stall, and it supports multi-mono (constraint 304).
+        # AAX: the page tables ship in the bundle. The wrapper's defaults declare
+        # multi-mono (304) and observes-transport-state (309); dynamic processing
+        # stays on (no always-process, 351).
         JucePlugin_AAXPageTableFile="${PLIM_PAGE_TABLE_FILE}"
-        JucePlugin_AAXDisableDynamicProcessing=1
         PLIM_SITE_DISPLAY_NAME="${PLIM_SITE_DISPLAY_NAME}"
         PLIM_SITE_URL="${PLIM_SITE_URL}")
 
