@@ -2,6 +2,7 @@
 
 #include "editor/DeviceMask.h"
 #include "editor/DevicePictures.h"
+#include "editor/DeviceShear.h"
 #include "editor/FaceLayout.h"
 #include "plugin/PlimProcessor.h"
 #include "zr/controls/DevReadout.h"
@@ -166,7 +167,8 @@ private:
         physical pixel scale. */
     juce::Rectangle<int> deviceRect (juce::Rectangle<float> design, float physicalScale) const;
     /** drawLayer's fast way for layers that are only moved or sheared sideways: whole
-        device pixels copied from a picture of the exact size. False when it does not apply. */
+        device pixels copied from a picture of the exact size, its rows moved by fractions
+        of a pixel for a shear. False when it does not apply. */
     bool drawOnDevicePixels (juce::Graphics&, const zr::ArtLayer&, juce::Rectangle<float> r,
                              const juce::AffineTransform& t, float scale) const;
     /** Draws an image with its top-left corner on device pixel (x, y), unscaled. */
@@ -267,6 +269,7 @@ private:
     juce::Random rng { 0x506C696D };
     double lastTickMs = 0.0;
     mutable DevicePictures devicePictures; // painting's copies of the layers at device size
+    mutable DeviceShear deviceShear; // and of the leaning microphone
     Timed frameTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlimEditor)

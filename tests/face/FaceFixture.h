@@ -54,6 +54,8 @@ struct PlimEditorTestAccess
     PlimEditor::Timed& frameTimer() { return editor.frameTimer; }
     const FaceLayout& layout() { return editor.layout; }
     float bellAngle() { return editor.bellAngle(); }
+    juce::AffineTransform recoilLean (float amount) { return editor.recoilLean (amount); }
+    juce::Rectangle<float> micBounds (float amount) { return editor.micBounds (amount); }
     const juce::Image& crowdNoise() { return editor.crowdNoise; }
     void drawThroughCrowdMask (juce::Graphics& g, const juce::String& stem, juce::Rectangle<float> r,
                                const juce::Image& mask, int version)
