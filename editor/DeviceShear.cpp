@@ -1,35 +1,84 @@
 #include "editor/DeviceShear.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
-/** One output row: the source rows a and b blended by wy (of 256), sampled at columns
-    that start at u0 and advance by du source pixels per device pixel. */
-void sampleRow (const juce::Image::BitmapData& in, int a, int b, int wy, double u0, double du, juce::uint8* out,
-                int count)
+/** Source rows a and b blended by wy (of 256) into one row of 16-bit channels, with a
+    transparent pixel on either side so that sampling needs no bounds checks. */
+void blendRows (const juce::Image::BitmapData& in, int a, int b, int wy, std::vector<juce::uint16>& row)
 {
     const int w = in.width;
+    row.assign ((size_t) (w + 2) * 4, 0);
     const auto* top = in.getLinePointer (a);
     const auto* bottom = in.getLinePointer (b);
+    auto* out = row.data() + 4;
 
-    for (int x = 0; x < count; ++x, out += 4)
+    if (wy == 0)
     {
-        const double u = u0 + du * x;
-        const int x0 = (int) std::floor (u);
-        const int wx = juce::jlimit (0, 256, (int) ((u - x0) * 256.0 + 0.5));
+        for (int i = 0; i < w * 4; ++i)
+            out[i] = (juce::uint16) (top[i] << 8);
+    }
+    else
+    {
+        for (int i = 0; i < w * 4; ++i)
+            out[i] = (juce::uint16) (top[i] * (256 - wy) + bottom[i] * wy);
+    }
+}
 
-        if (x0 < -1 || x0 >= w)
+/** count output pixels sampled from the blended row at columns that start at u0 and
+    advance by du source pixels per device pixel (16.16 fixed point). */
+void sampleRow (const std::vector<juce::uint16>& row, int sourceWidth, juce::int64 u0, juce::int64 du,
+                juce::uint8* out, int count)
+{
+    juce::int64 u = u0;
+
+    for (int x = 0; x < count; ++x, out += 4, u += du)
+    {
+        const int x0 = (int) (u >> 16); // -1 .. width - 1 reads inside the padded row
+
+        if (x0 < -1 || x0 >= sourceWidth)
         {
-            out[0] = out[1] = out[2] = out[3] = 0;
+            std::memset (out, 0, 4);
             continue;
         }
 
+        const unsigned wx = (unsigned) ((u >> 8) & 255);
+        const auto* p = row.data() + (size_t) (x0 + 1) * 4;
+
         for (int c = 0; c < 4; ++c)
+            out[c] = (juce::uint8) ((p[c] * (256u - wx) + p[c + 4] * wx + 32768u) >> 16);
+    }
+}
+
+/** The same for a picture already at device size: a row moved by whole pixels plus one
+    weight wx (of 256) for the fraction, read straight from the source row. */
+void shiftRow (const juce::uint8* in, int sourceWidth, int x0, unsigned wx, juce::uint8* out, int count)
+{
+    for (int x = 0; x < count; ++x, ++x0, out += 4)
+    {
+        const bool left = x0 >= 0 && x0 < sourceWidth;
+        const bool right = x0 + 1 >= 0 && x0 + 1 < sourceWidth;
+
+        if (left && right)
         {
-            const int left = x0 >= 0 ? top[x0 * 4 + c] * (256 - wy) + bottom[x0 * 4 + c] * wy : 0;
-            const int right = x0 + 1 < w ? top[(x0 + 1) * 4 + c] * (256 - wy) + bottom[(x0 + 1) * 4 + c] * wy : 0;
-            out[c] = (juce::uint8) ((left * (256 - wx) + right * wx + 32768) >> 16);
+            const auto* p = in + x0 * 4;
+
+            for (int c = 0; c < 4; ++c)
+                out[c] = (juce::uint8) ((p[c] * (256u - wx) + p[c + 4] * wx + 128u) >> 8);
+        }
+        else if (left || right)
+        {
+            const auto* p = in + (left ? x0 : x0 + 1) * 4;
+            const unsigned weight = left ? 256u - wx : wx;
+
+            for (int c = 0; c < 4; ++c)
+                out[c] = (juce::uint8) ((p[c] * weight + 128u) >> 8);
+        }
+        else
+        {
+            std::memset (out, 0, 4);
         }
     }
 }
@@ -84,6 +133,7 @@ const DeviceShear::Leaned& DeviceShear::lean (const zr::ArtLayer* layer, const j
         const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData out (leaned.image, juce::Image::BitmapData::writeOnly);
         jassert (in.pixelStride == 4 && out.pixelStride == 4);
+        std::vector<juce::uint16> blended;
 
         for (int y = 0; y < h; ++y)
         {
@@ -93,7 +143,29 @@ const DeviceShear::Leaned& DeviceShear::lean (const zr::ArtLayer* layer, const j
             const int wy = juce::jlimit (0, 256, (int) ((v - a) * 256.0 + 0.5));
             // Output column x lies at device x + offset; the picture's column 0 starts at the row's shift.
             const double u0 = ((double) lowest + 0.5 - shiftOf (y)) * du - 0.5;
-            sampleRow (in, a, b, wy, u0, du, out.getLinePointer (y), width);
+            auto* row = out.getLinePointer (y);
+            std::memset (row, 0, (size_t) width * 4);
+            const bool exact = source.getWidth() == w && source.getHeight() == h;
+
+            if (! exact)
+                blendRows (in, a, b, wy, blended);
+
+            // Only the columns that can hold ink in this row.
+            for (const auto& inked : fitted.inkedAreas)
+            {
+                if (y < inked.getY() || y >= inked.getBottom())
+                    continue;
+
+                const int whole = wholeOf (y) - lowest;
+                const int from = juce::jmax (0, inked.getX() + whole - 1);
+                const int to = juce::jmin (width, inked.getRight() + whole + 2);
+                const auto u = (juce::int64) std::llround ((u0 + du * from) * 65536.0);
+
+                if (exact)
+                    shiftRow (in.getLinePointer (y), w, (int) (u >> 16), (unsigned) ((u >> 8) & 255), row + from * 4, to - from);
+                else
+                    sampleRow (blended, source.getWidth(), u, (juce::int64) std::llround (du * 65536.0), row + from * 4, to - from);
+            }
         }
     }
 
