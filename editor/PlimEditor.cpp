@@ -117,12 +117,15 @@ void PlimEditor::layoutContent (juce::Rectangle<int> content)
     const int innerHeight = juce::jmax (0, content.getHeight() - 2 * pad);
 
     const int lightSize = juce::jmin (juce::jmax (juce::roundToInt (48.0f * s), innerHeight / 5), innerHeight);
-    led.setBounds (inner.getX() + (innerWidth - lightSize) / 2, inner.getY(), lightSize, lightSize);
+    // The light moves down as far as its glow reaches past the padding, so the window's
+    // edge never cuts it off.
+    const int lowered = juce::jmin (juce::jmax (0, Led::haloRoom (lightSize) - pad), innerHeight - lightSize);
+    led.setLightBounds ({ inner.getX() + (innerWidth - lightSize) / 2, inner.getY() + lowered, lightSize, lightSize });
 
-    const int strip = innerHeight - lightSize;
+    const int strip = innerHeight - lightSize - lowered;
     const int knobSize = juce::jmin (juce::roundToInt (240.0f * s), strip, innerWidth);
     knob.setBounds (inner.getX() + (innerWidth - knobSize) / 2,
-                    inner.getY() + lightSize + (strip - knobSize) / 2,
+                    inner.getY() + lowered + lightSize + (strip - knobSize) / 2,
                     knobSize, knobSize);
 }
 

@@ -110,11 +110,20 @@ public:
         float getLevel() const noexcept { return level; }
         void paint (juce::Graphics&) override;
 
+        /** Places the light's square (in the parent), the component grown around it by
+            haloRoom so that the glow is never cut off. */
+        void setLightBounds (juce::Rectangle<int> light);
+        /** The light's square within the component: all of it unless setLightBounds gave it room. */
+        juce::Rectangle<int> lightArea() const;
+        /** How far the brightest glow reaches beyond a light's square of that size. */
+        static int haloRoom (int lightSize) noexcept;
+
         /** Set in the scene, where the lamp layers show the light instead. */
         bool suppressed = false;
 
     private:
         float level = 0.0f;
+        int room = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Led)
     };
