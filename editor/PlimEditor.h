@@ -89,14 +89,26 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Blank)
     };
 
-    /** The slider over the bell; only the ellipse inside its bounds takes the mouse. */
+    /** The slider over the bell; only the ellipse inside its bounds takes the mouse. It
+        knows whether the pointer is over it or dragging it, for the value tag. */
     class RoundDial : public juce::Slider
     {
     public:
         RoundDial() = default;
         bool hitTest (int x, int y) override;
 
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+
+        /** The pointer is over the bell, or a drag that began on it goes on. */
+        bool isEngaged() const noexcept { return hovered || dragging; }
+
     private:
+        bool hovered = false;
+        bool dragging = false;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RoundDial)
     };
 
@@ -162,6 +174,7 @@ private:
     void updateBlink();
     void updateLamp();
     void updateClang();
+    void updateValueTag (float dt);
     void tickReducedLight (float dt);
 
     void setUpDial();
@@ -189,6 +202,10 @@ private:
                                const juce::Image& mask, int maskVersion, DeviceMask& cache,
                                const juce::AffineTransform& t) const;
     void paintOrnament (juce::Graphics&) const;
+    void paintValueTag (juce::Graphics&) const;
+    /** The value tag's plate beside the bell, and all it covers, in design pixels. */
+    juce::Rectangle<float> valueTagPlate() const;
+    juce::Rectangle<float> valueTagBounds() const;
 
     RedKnobLook redKnobLook;
     PlimProcessor& processor;
@@ -275,6 +292,14 @@ private:
     bool blinkShown = false;
     float clang = 0.0f;
     float clangDrawn = 0.0f;
+
+    // The value tag beside the bell while it is hovered or dragged.
+    juce::RangedAudioParameter* knobParameter = nullptr;
+    float valueTag = 0.0f; // opacity 0..1
+    float valueTagDrawn = 0.0f;
+    float valueTagIdle = 0.0f; // seconds since the bell was last hovered or dragged
+    float valueTagValue = -1.0f; // the knob value valueTagText was made for
+    juce::String valueTagText, valueTagTextDrawn;
 
     juce::Random rng { 0x506C696D };
     double lastTickMs = 0.0;

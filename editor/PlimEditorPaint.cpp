@@ -79,6 +79,8 @@ void PlimEditor::paintScene (juce::Graphics& g) const
                    juce::AffineTransform::scale (raysDrawn, raysDrawn, layout.lampCentre.x, layout.lampCentre.y),
                    lampDrawn);
     }
+
+    paintValueTag (g);
 }
 
 void PlimEditor::drawLayerThroughMask (juce::Graphics& g, const juce::String& stem, juce::Rectangle<float> r,

@@ -53,6 +53,7 @@ void PlimEditor::tick (float dt)
     updateBlink();
     updateLamp();
     updateClang();
+    updateValueTag (dt);
 }
 
 bool PlimEditor::readMeters()

@@ -48,6 +48,10 @@ struct PlimEditorTestAccess
     float& clang() { return editor.clang; }
     float& clangDrawn() { return editor.clangDrawn; }
     float& lightHeldDb() { return editor.lightHeldDb; }
+    float valueTagDrawn() { return editor.valueTagDrawn; }
+    const juce::String& valueTagTextDrawn() { return editor.valueTagTextDrawn; }
+    juce::Rectangle<float> valueTagBounds() { return editor.valueTagBounds(); }
+    juce::Rectangle<float> valueTagPlate() { return editor.valueTagPlate(); }
     PlimEditor::Led& led() { return editor.led; }
     PlimEditor::RoundDial& dial() { return editor.dial; }
     zr::Knob& knob() { return editor.knob; }
