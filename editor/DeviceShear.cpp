@@ -7,13 +7,13 @@ namespace
 {
 /** Source rows a and b blended by wy (of 256) into one row of 16-bit channels, with a
     transparent pixel on either side so that sampling needs no bounds checks. */
-void blendRows (const juce::Image::BitmapData& in, int a, int b, int wy, std::vector<juce::uint16>& row)
+void blendRows (const juce::Image::BitmapData& in, int a, int b, int wy, juce::uint16* row)
 {
     const int w = in.width;
-    row.assign ((size_t) (w + 2) * 4, 0);
+    std::fill (row, row + (w + 2) * 4, (juce::uint16) 0);
     const auto* top = in.getLinePointer (a);
     const auto* bottom = in.getLinePointer (b);
-    auto* out = row.data() + 4;
+    auto* out = row + 4;
 
     if (wy == 0)
     {
@@ -29,7 +29,7 @@ void blendRows (const juce::Image::BitmapData& in, int a, int b, int wy, std::ve
 
 /** count output pixels sampled from the blended row at columns that start at u0 and
     advance by du source pixels per device pixel (16.16 fixed point). */
-void sampleRow (const std::vector<juce::uint16>& row, int sourceWidth, juce::int64 u0, juce::int64 du,
+void sampleRow (const juce::uint16* row, int sourceWidth, juce::int64 u0, juce::int64 du,
                 juce::uint8* out, int count)
 {
     juce::int64 u = u0;
@@ -45,7 +45,7 @@ void sampleRow (const std::vector<juce::uint16>& row, int sourceWidth, juce::int
         }
 
         const unsigned wx = (unsigned) ((u >> 8) & 255);
-        const auto* p = row.data() + (size_t) (x0 + 1) * 4;
+        const auto* p = row + (size_t) (x0 + 1) * 4;
 
         for (int c = 0; c < 4; ++c)
             out[c] = (juce::uint8) ((p[c] * (256u - wx) + p[c + 4] * wx + 32768u) >> 16);
@@ -90,7 +90,11 @@ const DeviceShear::Leaned& DeviceShear::lean (const zr::ArtLayer* layer, const j
     auto entry = std::find_if (entries.begin(), entries.end(), [layer] (const Entry& e) { return e.layer == layer; });
 
     if (entry == entries.end())
-        entry = entries.insert (entries.end(), Entry { layer, {}, {}, 0.0f, 0.0f, {} });
+    {
+        entries.emplace_back();
+        entries.back().layer = layer;
+        entry = entries.end() - 1;
+    }
 
     const auto& picture = fitted.image;
 
@@ -133,22 +137,32 @@ const DeviceShear::Leaned& DeviceShear::lean (const zr::ArtLayer* layer, const j
         const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData out (leaned.image, juce::Image::BitmapData::writeOnly);
         jassert (in.pixelStride == 4 && out.pixelStride == 4);
-        std::vector<juce::uint16> blended;
+        const bool exact = source.getWidth() == w && source.getHeight() == h;
+        const auto rowLength = (size_t) (source.getWidth() + 2) * 4;
+
+        // A lean moves rows only sideways, so the rows resampled to the device height are
+        // made once per picture and reused by every lean of it.
+        if (! exact && (entry->rowsSource != source || entry->rowsHeight != h))
+        {
+            entry->rowsSource = source;
+            entry->rowsHeight = h;
+            entry->rows.resize (rowLength * (size_t) h);
+
+            for (int y = 0; y < h; ++y)
+            {
+                const double v = juce::jlimit (0.0, (double) lastRow, (y + 0.5) * dv - 0.5);
+                const int a = (int) v;
+                const int wy = juce::jlimit (0, 256, (int) ((v - a) * 256.0 + 0.5));
+                blendRows (in, a, juce::jmin (a + 1, lastRow), wy, entry->rows.data() + rowLength * (size_t) y);
+            }
+        }
 
         for (int y = 0; y < h; ++y)
         {
-            const double v = juce::jlimit (0.0, (double) lastRow, (y + 0.5) * dv - 0.5);
-            const int a = (int) v;
-            const int b = juce::jmin (a + 1, lastRow);
-            const int wy = juce::jlimit (0, 256, (int) ((v - a) * 256.0 + 0.5));
             // Output column x lies at device x + offset; the picture's column 0 starts at the row's shift.
             const double u0 = ((double) lowest + 0.5 - shiftOf (y)) * du - 0.5;
             auto* row = out.getLinePointer (y);
             std::memset (row, 0, (size_t) width * 4);
-            const bool exact = source.getWidth() == w && source.getHeight() == h;
-
-            if (! exact)
-                blendRows (in, a, b, wy, blended);
 
             // Only the columns that can hold ink in this row.
             for (const auto& inked : fitted.inkedAreas)
@@ -164,7 +178,7 @@ const DeviceShear::Leaned& DeviceShear::lean (const zr::ArtLayer* layer, const j
                 if (exact)
                     shiftRow (in.getLinePointer (y), w, (int) (u >> 16), (unsigned) ((u >> 8) & 255), row + from * 4, to - from);
                 else
-                    sampleRow (blended, source.getWidth(), u, (juce::int64) std::llround (du * 65536.0), row + from * 4, to - from);
+                    sampleRow (entry->rows.data() + rowLength * (size_t) y, source.getWidth(), u, (juce::int64) std::llround (du * 65536.0), row + from * 4, to - from);
             }
         }
     }

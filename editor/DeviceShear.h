@@ -2,7 +2,6 @@
 
 #include "editor/DevicePictures.h"
 
-#include <functional>
 #include <vector>
 
 /** A layer's picture leaned sideways at device size: every device row moved by its own
@@ -34,6 +33,10 @@ private:
         juce::Image source, picture;
         float firstShift = 0.0f, shiftPerRow = 0.0f;
         Leaned leaned;
+        /** The source's rows resampled to the device height, 16 bits a channel. */
+        std::vector<juce::uint16> rows;
+        juce::Image rowsSource;
+        int rowsHeight = 0;
     };
 
     std::vector<Entry> entries;
