@@ -56,6 +56,8 @@ void sampleRow (const juce::uint16* row, int sourceWidth, juce::int64 u0, juce::
     weight wx (of 256) for the fraction, read straight from the source row. */
 void shiftRow (const juce::uint8* in, int sourceWidth, int x0, unsigned wx, juce::uint8* out, int count)
 {
+    const unsigned keep = 256u - wx;
+
     for (int x = 0; x < count; ++x, ++x0, out += 4)
     {
         const bool left = x0 >= 0 && x0 < sourceWidth;
@@ -63,15 +65,19 @@ void shiftRow (const juce::uint8* in, int sourceWidth, int x0, unsigned wx, juce
 
         if (left && right)
         {
-            const auto* p = in + x0 * 4;
-
-            for (int c = 0; c < 4; ++c)
-                out[c] = (juce::uint8) ((p[c] * (256u - wx) + p[c + 4] * wx + 128u) >> 8);
+            // Two channels a multiply: 8-bit channels weighted to 16 bits never overflow their lane.
+            juce::uint32 a, b;
+            std::memcpy (&a, in + x0 * 4, 4);
+            std::memcpy (&b, in + x0 * 4 + 4, 4);
+            const juce::uint32 even = (((a & 0x00ff00ffu) * keep + (b & 0x00ff00ffu) * wx + 0x00800080u) >> 8) & 0x00ff00ffu;
+            const juce::uint32 odd = (((a >> 8) & 0x00ff00ffu) * keep + ((b >> 8) & 0x00ff00ffu) * wx + 0x00800080u) & 0xff00ff00u;
+            const juce::uint32 mixed = even | odd;
+            std::memcpy (out, &mixed, 4);
         }
         else if (left || right)
         {
             const auto* p = in + (left ? x0 : x0 + 1) * 4;
-            const unsigned weight = left ? 256u - wx : wx;
+            const unsigned weight = left ? keep : wx;
 
             for (int c = 0; c < 4; ++c)
                 out[c] = (juce::uint8) ((p[c] * weight + 128u) >> 8);
