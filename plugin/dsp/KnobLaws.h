@@ -30,15 +30,18 @@ inline float dbToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f);
 // ln(10) / 20: exp (-dB * this) is the linear gain of a reduction in dB.
 constexpr float gainReductionToExponent = 0.115129255f;
 
+// Half the width of the gain computer's quadratic knee, dB.
+constexpr float kneeHalfWidthDb = 1.5f;
+
 // Infinite ratio with a 3 dB quadratic knee; e is the level over the threshold in dB.
 inline float kneeGainReductionDb (float e) noexcept
 {
-    if (e <= -1.5f)
+    if (e <= -kneeHalfWidthDb)
         return 0.0f;
-    if (e < 1.5f)
+    if (e < kneeHalfWidthDb)
     {
-        const float d = e + 1.5f;
-        return d * d / 6.0f;
+        const float d = e + kneeHalfWidthDb;
+        return d * d / (4.0f * kneeHalfWidthDb);
     }
     return e;
 }

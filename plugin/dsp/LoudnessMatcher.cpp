@@ -3,6 +3,7 @@
 #include "FastMath.h"
 #include "KnobLaws.h"
 #include "LaneLoops.h"
+#include "LaneVectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,14 @@ bool anyBitSet (const Lane* lanes) noexcept
     std::memcpy (words, lanes, sizeof (words));
     return ((words[0] | words[1]) | (words[2] | words[3])) != 0;
 }
+
+// BS.1770 block loudness is -0.691 + 10 log10 (energy): the gates as energies.
+const double absoluteGateEnergy = std::pow (10.0, (LoudnessMatcher::absoluteGateLufs + 0.691) / 10.0);
+const double relativeGateRatio = std::pow (10.0, LoudnessMatcher::relativeGateDb / 10.0);
+
+// A probe that has measured nothing, or an input that has not, gives no make-up.
+constexpr double inputPowerFloor = 1.0e-10;
+constexpr double probePowerFloor = 1.0e-16;
 } // namespace
 
 LoudnessMatcher::LoudnessMatcher() noexcept
@@ -40,16 +49,37 @@ LoudnessMatcher::LoudnessMatcher() noexcept
     thresholdDb[inputLane] = 1.0e6f;
 }
 
-void LoudnessMatcher::prepare (double newSampleRate, float newReleasePerSample) noexcept
+void LoudnessMatcher::prepare (const plim::EngineConfig& config)
 {
-    sampleRate = newSampleRate;
-    releasePerSample = newReleasePerSample;
+    // The spread under way stops where it stands before the hop length changes.
+    settleSpread();
+    sampleRate = config.sampleRate;
+    releasePerSample = config.releasePerSample;
     shelf = plim::makeKWeightingShelf (sampleRate);
     rlb = plim::makeKWeightingHighPass (sampleRate);
-    slowCoeff = 1.0 - std::exp (-1.0 / (8.0 * sampleRate));
-    fastCoeff = 1.0 - std::exp (-1.0 / (2.5 * sampleRate));
-    gateLength = static_cast<int> (std::max (1L, std::lround (sampleRate)));
-    peakDecayPerSample = static_cast<float> (1.0 / sampleRate);
+    hopLength = static_cast<int> (std::max (1L, std::lround (hopSeconds * sampleRate)));
+    invHopLength = 1.0 / hopLength;
+    const double hopTime = hopLength / sampleRate;
+    slowCoeff = 1.0 - std::exp (-hopTime / slowSeconds);
+    fastCoeff = 1.0 - std::exp (-hopTime / (slowSeconds * fastToSlow));
+    gateLength = static_cast<int> (std::max (1L, std::lround (gateHoldSeconds * sampleRate)));
+    peakDecayPerSample = static_cast<float> (peakHoldFallDbPerSecond / sampleRate);
+
+    delayLength = config.delayLength;
+    inputDelay.assign (static_cast<size_t> (6 * delayLength), 0.0f);
+    windowLength = config.windowLength;
+    heldBlock.assign (static_cast<size_t> (windowLength), LaneFloats {});
+    suffixMax.assign (static_cast<size_t> (windowLength + 1), LaneFloats {});
+    smoothingLength = config.smoothingLength;
+    smoothingRing.assign (static_cast<size_t> (smoothingLength), LaneFloats {});
+
+    // A sample beyond the limit drives a probe's held reduction at most this far
+    // above the lowest threshold, and the reduction falls at the release rate;
+    // the hops until it has fallen, and the look-ahead has passed, are left out.
+    const double worstReductionDb = 20.0 * std::log10 (2.0 * measurementLimit) - plim::thresholdDbForKnob (100.0f)
+                                    + plim::kneeHalfWidthDb;
+    quarantineLength = static_cast<int> (std::ceil (worstReductionDb / config.releasePerSample))
+                       + config.windowLength + config.smoothingLength;
 
     firstBlended = firstHigh = numProbes;
     highBandUnderKneeLevel = lowBandUnderKneeLevel = 1.0f;
@@ -68,7 +98,7 @@ void LoudnessMatcher::prepare (double newSampleRate, float newReleasePerSample) 
         sideLowWeight[i] = 1.0f - blend[i];
         sideHighWeight[i] = blend[i];
         // Margin far beyond the rounding of the logarithm and the power.
-        underKneeLevel[i] = plim::dbToGain (thresholdDb[i] - 1.5f) * 0.9999f;
+        underKneeLevel[i] = plim::dbToGain (thresholdDb[i] - plim::kneeHalfWidthDb) * 0.9999f;
 
         // Blend and drive rise with the knob, so each kind is one run of probes.
         if (blend[i] > 0.0f)
@@ -88,19 +118,68 @@ void LoudnessMatcher::prepare (double newSampleRate, float newReleasePerSample) 
 void LoudnessMatcher::reset() noexcept
 {
     heldGrDb.fill (0.0f);
-    shelfState1.fill (0.0);
-    shelfState2.fill (0.0);
-    highPassState1.fill (0.0);
-    highPassState2.fill (0.0);
+    for (auto* state : { &shelfState1, &shelfState2, &highPassState1, &highPassState2 })
+        for (auto& channel : *state)
+            channel.fill (0.0);
+    std::fill (inputDelay.begin(), inputDelay.end(), 0.0f);
+    delayWrite = 0;
+    std::fill (heldBlock.begin(), heldBlock.end(), LaneFloats {});
+    std::fill (suffixMax.begin(), suffixMax.end(), LaneFloats {});
+    prefixMax.fill (0.0f);
+    windowPosition = 0;
+    std::fill (smoothingRing.begin(), smoothingRing.end(), LaneFloats {});
+    smoothingSum.fill (0.0);
+    smoothingPosition = 0;
+
     peakHoldDb = -200.0f;
     gateRemaining = 0;
     refreshGateBound();
+
+    // A block needs four hops measured since now; the make-up spread continues
+    // from where it stands, so nothing jumps.
+    sanitiseMeans();
+    settleSpread();
+    hopEnergy.fill (0.0);
+    hopsHeld = 0;
+    nextHopSlot = 0;
+    hopExtreme = false;
+    pastHopExtreme.fill (false);
+    quarantineRemaining = 0;
+}
+
+void LoudnessMatcher::settleSpread() noexcept
+{
+    for (size_t p = 0; p < static_cast<size_t> (numProbes); ++p)
+        if (spreadToValid[p])
+            spreadFrom[p] = spreadFrom[p] + (spreadTo[p] - spreadFrom[p]) * (hopPosition * invHopLength);
+    hopPosition = 0;
+}
+
+void LoudnessMatcher::sanitiseMeans() noexcept
+{
+    // Nothing finite ever makes these non-finite, but a measurement that could
+    // not be trusted is forgotten rather than kept.
+    const double ceiling = static_cast<double> (measurementLimit) * measurementLimit * 64.0;
+    bool trusted = std::isfinite (warmupSeconds);
+    for (const auto* means : { &absolute1, &absolute2, &relative1, &relative2 })
+        for (const double value : *means)
+            trusted = trusted && value >= 0.0 && value <= ceiling;
+    for (size_t p = 0; p < static_cast<size_t> (numProbes); ++p)
+        trusted = trusted && (! spreadToValid[p] || (std::isfinite (spreadFrom[p]) && std::isfinite (spreadTo[p])));
+    if (trusted)
+        return;
+    absolute1.fill (0.0);
+    absolute2.fill (0.0);
+    relative1.fill (0.0);
+    relative2.fill (0.0);
+    spreadToValid.fill (false);
+    warmupSeconds = warmupStartSeconds;
 }
 
 void LoudnessMatcher::refreshGateBound() noexcept
 {
     gateBoundDb = peakHoldDb;
-    gateBoundLevel = plim::dbToGain (peakHoldDb - 15.01f - peakDecayPerSample);
+    gateBoundLevel = plim::dbToGain (peakHoldDb - (gateWindowDb + 0.01f) - peakDecayPerSample);
 }
 
 float LoudnessMatcher::gateLowBand (float lowPeak) noexcept
@@ -117,7 +196,7 @@ float LoudnessMatcher::gateLowBand (float lowPeak) noexcept
     {
         lowDb = plim::levelToDb (level);
         peakHoldDb = std::max (peakHoldDb - peakDecayPerSample, lowDb);
-        if (lowDb > peakHoldDb - 15.0f && lowDb > -170.0f)
+        if (lowDb > peakHoldDb - gateWindowDb && lowDb > gateFloorDb)
             gateRemaining = gateLength;
     }
     if (peakHoldDb < gateBoundDb - 0.005f || peakHoldDb > gateBoundDb + 0.5f)
@@ -130,13 +209,11 @@ double LoudnessMatcher::matchStep (const Input& in, float knob, double appliedMa
     Chunk chunk;
     chunk.length = 1;
     chunk.numChannels = std::clamp (in.numChannels, 1, 2);
-    chunk.mean[0] = in.mean;
-    chunk.meanLow[0] = in.meanLow;
-    chunk.meanHigh[0] = in.meanHigh;
     chunk.lowPeak[0] = in.lowPeak;
     chunk.highPeak[0] = in.highPeak;
     for (int ch = 0; ch < chunk.numChannels; ++ch)
     {
+        chunk.dry[static_cast<size_t> (ch)][0] = in.dry[ch];
         chunk.low[static_cast<size_t> (ch)][0] = in.low[ch];
         chunk.high[static_cast<size_t> (ch)][0] = in.high[ch];
     }
@@ -148,52 +225,96 @@ double LoudnessMatcher::matchStep (const Input& in, float knob, double appliedMa
 
 void LoudnessMatcher::matchChunk (Chunk& chunk) noexcept
 {
-    const auto length = static_cast<size_t> (std::clamp (chunk.length, 0, maxChunk));
+    const auto length = static_cast<size_t> (std::clamp (chunk.length, 0, std::min (maxChunk, samplesToHopEnd())));
+    if (length == 0)
+        return;
+    const int numChannels = std::clamp (chunk.numChannels, 1, 2);
+
+    delayInputs (chunk, length);
 
     for (size_t s = 0; s < length; ++s)
     {
         // The gate follows the 150 Hz band: open while it comes within 15 dB of its
-        // slowly falling peak, and for a second after.
-        chunkLowDb[s] = gateLowBand (chunk.lowPeak[s]);
-        const bool open = gateRemaining > 0;
-        if (open)
-            --gateRemaining;
-        chunkOpen[s] = open;
-
-        // A fresh instance averages over a short time that grows to 8 s,
+        // slowly falling peak, and for a second after. It drives the warm-up only:
+        // a fresh instance averages over a short time that grows to 8 s,
         // advancing half a second per second of open gate.
-        chunkM[s] = slowCoeff;
-        chunkO[s] = fastCoeff;
-        if (warmupSeconds < 8.0)
+        chunkLowDb[s] = gateLowBand (chunk.lowPeak[s]);
+        if (gateRemaining > 0)
         {
-            chunkM[s] = 1.0 / (warmupSeconds * sampleRate);
-            chunkO[s] = 1.0 / (warmupSeconds * 0.3125 * sampleRate);
-            if (open)
-                warmupSeconds = std::min (warmupSeconds + 0.5 / sampleRate, 8.0);
+            --gateRemaining;
+            if (warmupSeconds < slowSeconds)
+                warmupSeconds = std::min (warmupSeconds + warmupPerGatedSecond / sampleRate, slowSeconds);
         }
     }
 
-    computeProbeOutputs (chunk, length);
+    detectProbes (chunk, length);
+    lookAheadAndSmooth (length);
+    computeProbeOutputs (numChannels, length);
+    kWeightAndAccumulate (numChannels, length);
+    computeTargets (chunk, length);
 
-    kWeightAndAverage (length);
+    hopPosition += static_cast<int> (length);
+    if (hopPosition >= hopLength)
+        finishHop (chunk.applied[length - 1]);
+}
 
+void LoudnessMatcher::delayInputs (Chunk& chunk, size_t length) noexcept
+{
+    // The probes act on the input the look-ahead later, as the engine's gain
+    // does. Samples beyond the measurement limit are clamped before anything
+    // sees them, and the hops around them are marked to be left out.
+    const auto d = static_cast<size_t> (delayLength);
+    const auto channels = static_cast<size_t> (std::clamp (chunk.numChannels, 1, 2));
+    const float limit = measurementLimit;
+
+    float largest = 0.0f;
     for (size_t s = 0; s < length; ++s)
+        largest = std::max (largest, std::max (chunk.lowPeak[s], chunk.highPeak[s]));
+    for (size_t c = 0; c < channels; ++c)
+        for (size_t s = 0; s < length; ++s)
+            largest = std::max (largest, std::abs (chunk.dry[c][s]));
+    const ChunkRows* dry = &chunk.dry;
+    if (! (largest <= limit))
     {
-        findSegment (chunk.knob[s]);
-        chunkSegment[s] = segmentIndex;
-        chunkFraction[s] = segmentFraction;
-        chunkInputPower[s] = chunkPower[s][inputLane];
-        chunkLowerPower[s] = chunkPower[s][static_cast<size_t> (segmentIndex)];
-        chunkUpperPower[s] = chunkPower[s][static_cast<size_t> (segmentIndex + 1)];
+        for (size_t s = 0; s < length; ++s)
+        {
+            chunk.lowPeak[s] = std::min (chunk.lowPeak[s], limit);
+            chunk.highPeak[s] = std::min (chunk.highPeak[s], limit);
+            for (size_t c = 0; c < channels; ++c)
+            {
+                clampedDry[c][s] = std::clamp (chunk.dry[c][s], -limit, limit);
+                chunk.low[c][s] = std::clamp (chunk.low[c][s], -limit, limit);
+                chunk.high[c][s] = std::clamp (chunk.high[c][s], -limit, limit);
+            }
+        }
+        dry = &clampedDry;
+        quarantineRemaining = quarantineLength;
+    }
+    if (quarantineRemaining > 0)
+    {
+        hopExtreme = true;
+        quarantineRemaining = std::max (0, quarantineRemaining - static_cast<int> (length));
     }
 
-    // Interpolation by the ramped knob between the two probes around it.
-    for (size_t s = 0; s < length; ++s)
+    // A chunk is never longer than the look-ahead, so it reads only samples
+    // written before it: read the whole chunk, then write it.
+    const auto w = static_cast<size_t> (delayWrite);
+    const size_t r = w + 1 == d ? 0 : w + 1;
+    const size_t readFirst = std::min (length, d - r), writeFirst = std::min (length, d - w);
+    for (size_t c = 0; c < channels; ++c)
     {
-        const double u = makeupFromPowers (chunkSegment[s], chunkInputPower[s], chunkLowerPower[s], chunk.applied[s]);
-        const double v = makeupFromPowers (chunkSegment[s] + 1, chunkInputPower[s], chunkUpperPower[s], chunk.applied[s]);
-        chunk.target[s] = u + (v - u) * chunkFraction[s];
+        const std::array<float, maxChunk>* sources[3] = { &(*dry)[c], &chunk.low[c], &chunk.high[c] };
+        std::array<float, maxChunk>* delayed[3] = { &delayedDry[c], &delayedLow[c], &delayedHigh[c] };
+        for (size_t row = 0; row < 3; ++row)
+        {
+            float* line = inputDelay.data() + (3 * c + row) * d;
+            std::copy_n (line + r, readFirst, delayed[row]->data());
+            std::copy_n (line, length - readFirst, delayed[row]->data() + readFirst);
+            std::copy_n (sources[row]->data(), writeFirst, line + w);
+            std::copy_n (sources[row]->data() + writeFirst, length - writeFirst, line);
+        }
     }
+    delayWrite = static_cast<int> ((w + length) % d);
 }
 
 void LoudnessMatcher::findSegment (float knob) noexcept
@@ -210,14 +331,14 @@ void LoudnessMatcher::findSegment (float knob) noexcept
     segmentFraction = (knob - lower) / (probePositions[static_cast<size_t> (i + 1)] - lower);
 }
 
-PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (const Chunk& chunk, size_t length) noexcept
+PLIM_LANE_LOOPS void LoudnessMatcher::detectProbes (const Chunk& chunk, size_t length) noexcept
 {
     // Detector levels and hold-and-fall, sample by sample: each sample's held
     // reduction starts from the previous one's. Only the knee decision needs a
     // level, so a level surely under a probe's knee skips the logarithm and
     // stands in as the floor. Blended probes take the largest blend of the
     // band magnitudes over the channels.
-    const auto lastChannel = static_cast<size_t> (chunk.numChannels - 1);
+    const auto lastChannel = static_cast<size_t> (std::clamp (chunk.numChannels, 1, 2) - 1);
     const float release = releasePerSample;
     for (size_t s = 0; s < length; ++s)
     {
@@ -242,95 +363,265 @@ PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (const Chunk& chunk, s
         {
             const float level = levelSource[p] == lowBand ? lowDb : (levelSource[p] == highBand ? highDb : blendedMagnitude[p]);
             const float e = level - thresholdDb[p];
-            const float d = e + 1.5f;
-            const float quadratic = d * d / 6.0f;
-            float gr = e < 1.5f ? quadratic : e;
-            gr = e <= -1.5f ? 0.0f : gr;
+            const float d = e + plim::kneeHalfWidthDb;
+            const float quadratic = d * d / (4.0f * plim::kneeHalfWidthDb);
+            float gr = e < plim::kneeHalfWidthDb ? quadratic : e;
+            gr = e <= -plim::kneeHalfWidthDb ? 0.0f : gr;
             const float fallen = heldGrDb[p] - release;
             const float next = fallen < gr ? gr : fallen;
             heldGrDb[p] = next < 0.0f ? 0.0f : next;
             held[p] = heldGrDb[p];
         }
     }
+}
 
-    // Gains and the clip stage depend on nothing but their own sample, so
-    // the samples of the chunk overlap in the processor.
+PLIM_LANE_LOOPS void LoudnessMatcher::lookAheadAndSmooth (size_t length) noexcept
+{
+    // The engine's look-ahead maximum and moving average, on every probe. The
+    // maximum over the last windowLength samples is the larger of the running
+    // maximum since the current block of windowLength began and the maximum of
+    // the previous block from the same position on, which a backward pass
+    // finds once per block: a few comparisons per sample for any window.
+    // Reductions are never negative, so 0 stands for "nothing yet".
+    using plim::FloatLanes;
+    constexpr size_t vectors = numLanes / FloatLanes::size;
+    const auto window = static_cast<size_t> (windowLength);
+    const auto smoothing = static_cast<size_t> (smoothingLength);
+    const auto divisor = plim::DoubleLanes::broadcast (static_cast<double> (smoothingLength));
     for (size_t s = 0; s < length; ++s)
     {
-        // The probes have no look-ahead: the gain acts on the same sample. The
-        // vector exponential gives exactly 1 for a probe that holds no reduction.
-        // Between hits whole vectors of probes hold nothing; their gain is 1.
-        const auto& held = chunkHeld[s];
-        float* output = chunkLanes[s].data();
-        alignas (64) std::array<float, numLanes> gain;
-        const float a = chunk.mean[s];
+        const auto position = static_cast<size_t> (windowPosition);
+        FloatLanes maximum[vectors];
+        for (size_t v = 0; v < vectors; ++v)
+        {
+            const size_t at = v * FloatLanes::size;
+            const auto held = FloatLanes::load (chunkHeld[s].data() + at);
+            held.store (heldBlock[position].data() + at);
+            const auto prefix = max (FloatLanes::load (prefixMax.data() + at), held);
+            prefix.store (prefixMax.data() + at);
+            maximum[v] = max (FloatLanes::load (suffixMax[position + 1].data() + at), prefix);
+        }
+        if (position + 1 == window)
+        {
+            windowPosition = 0;
+            prefixMax.fill (0.0f);
+            for (size_t v = 0; v < vectors; ++v)
+            {
+                const size_t at = v * FloatLanes::size;
+                auto later = FloatLanes::load (suffixMax[window].data() + at);
+                for (size_t j = window; j-- > 0;)
+                {
+                    later = max (FloatLanes::load (heldBlock[j].data() + at), later);
+                    later.store (suffixMax[j].data() + at);
+                }
+            }
+        }
+        else
+        {
+            windowPosition = static_cast<int> (position + 1);
+        }
+
+        // Moving average in double, as the engine's; the sum is rebuilt once
+        // per lap so rounding cannot drift.
+        using plim::DoubleLanes;
+        auto& slot = smoothingRing[static_cast<size_t> (smoothingPosition)];
+        const bool lapEnds = static_cast<size_t> (++smoothingPosition) == smoothing;
+        for (size_t v = 0; v < vectors; ++v)
+            for (size_t half = 0; half < 2; ++half)
+            {
+                const size_t at = v * FloatLanes::size + half * DoubleLanes::size;
+                float lanes[DoubleLanes::size];
+                std::memcpy (lanes, reinterpret_cast<const float*> (&maximum[v]) + half * DoubleLanes::size, sizeof (lanes));
+                auto sum = DoubleLanes::load (smoothingSum.data() + at)
+                           + (DoubleLanes::fromFloats (lanes) - DoubleLanes::fromFloats (slot.data() + at));
+                std::memcpy (slot.data() + at, lanes, sizeof (lanes));
+                if (lapEnds)
+                {
+                    sum = DoubleLanes::broadcast (0.0);
+                    for (size_t j = 0; j < smoothing; ++j)
+                        sum = sum + DoubleLanes::fromFloats (smoothingRing[j].data() + at);
+                }
+                sum.store (smoothingSum.data() + at);
+                (sum / divisor).storeFloats (chunkSmoothed[s].data() + at);
+            }
+        if (lapEnds)
+            smoothingPosition = 0;
+    }
+}
+
+PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (int numChannels, size_t length) noexcept
+{
+    // Gains and the clip stage depend on nothing but their own sample, so
+    // the samples of the chunk overlap in the processor.
+    const auto channels = static_cast<size_t> (numChannels);
+    for (size_t s = 0; s < length; ++s)
+    {
+        // The vector exponential gives exactly 1 for a probe that holds no
+        // reduction. Between hits whole vectors of probes hold nothing.
+        const auto& smoothed = chunkSmoothed[s];
+        alignas (64) LaneFloats gain;
         for (size_t begin = 0; begin < static_cast<size_t> (numLanes); begin += laneVector)
         {
-            // A held reduction is +0 or positive, never -0, so its bits tell.
-            if (anyBitSet (held.data() + begin))
+            // A smoothed reduction is +0 or positive, never -0, so its bits tell.
+            if (anyBitSet (smoothed.data() + begin))
                 for (size_t p = begin; p < begin + laneVector; ++p)
-                    gain[p] = plim::laneExp (-held[p] * plim::gainReductionToExponent);
+                    gain[p] = plim::laneExp (-smoothed[p] * plim::gainReductionToExponent);
             else
                 for (size_t p = begin; p < begin + laneVector; ++p)
                     gain[p] = 1.0f;
-            for (size_t p = begin; p < begin + laneVector; ++p)
-                output[p] = gain[p] * a;
         }
 
-        // The clip stage on every clip lane at once, kept only where a probe has
-        // it and is driven past the knee; elsewhere the output is left as it is.
-        // Mostly no probe is, and the curve is not needed at all.
-        const float meanLow = chunk.meanLow[s], meanHigh = chunk.meanHigh[s];
-        alignas (64) std::array<float, numLanes> x, driven;
-        alignas (64) std::array<std::int32_t, numLanes> overKnee;
-        for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
+        for (size_t c = 0; c < channels; ++c)
         {
-            const float side = sideLowWeight[p] * meanLow + sideHighWeight[p] * meanHigh;
-            x[p] = gain[p] * side * invThresholdGain[p];
-            driven[p] = x[p] * driveGain[p];
-            overKnee[p] = (std::abs (driven[p]) > 1.0f ? 1 : 0) & clipLane[p];
-        }
-        if (! anyBitSet (overKnee.data() + clipLanesBegin))
-            continue;
-        for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
-        {
-            const float magnitude = std::abs (driven[p]);
-            const float h = 1.0f + 0.5f * plim::laneTanhNonNegative (2.0f * (magnitude - 1.0f));
-            const float signedH = driven[p] < 0.0f ? -h : h;
-            const float added = (signedH * invDriveGain[p] - x[p]) * thresholdGain[p];
-            output[p] += (magnitude > 1.0f && clipLane[p] != 0) ? added : 0.0f;
+            float* output = chunkLanes[c][s].data();
+            const float a = delayedDry[c][s];
+            for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
+                output[p] = gain[p] * a;
+
+            // The clip stage on every clip lane at once, kept only where a probe
+            // has it and is driven past the knee; elsewhere the output is left as
+            // it is. Mostly no probe is, and the curve is not needed at all.
+            const float low = delayedLow[c][s], high = delayedHigh[c][s];
+            alignas (64) LaneFloats x, driven;
+            alignas (64) std::array<std::int32_t, numLanes> overKnee;
+            for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
+            {
+                const float side = sideLowWeight[p] * low + sideHighWeight[p] * high;
+                x[p] = gain[p] * side * invThresholdGain[p];
+                driven[p] = x[p] * driveGain[p];
+                overKnee[p] = (std::abs (driven[p]) > 1.0f ? 1 : 0) & clipLane[p];
+            }
+            if (! anyBitSet (overKnee.data() + clipLanesBegin))
+                continue;
+            for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
+            {
+                const float magnitude = std::abs (driven[p]);
+                const float h = 1.0f + 0.5f * plim::laneTanhNonNegative (2.0f * (magnitude - 1.0f));
+                const float signedH = driven[p] < 0.0f ? -h : h;
+                const float added = (signedH * invDriveGain[p] - x[p]) * thresholdGain[p];
+                output[p] += (magnitude > 1.0f && clipLane[p] != 0) ? added : 0.0f;
+            }
         }
     }
 }
 
-PLIM_LANE_LOOPS void LoudnessMatcher::kWeightAndAverage (std::size_t length) noexcept
+PLIM_LANE_LOOPS void LoudnessMatcher::kWeightAndAccumulate (int numChannels, size_t length) noexcept
 {
-    // The whole chunk in one call: the coefficients stay in registers and the
-    // sixteen lanes' filter chains of neighbouring samples overlap.
-    const plim::BiquadCoefficients s = shelf;
-    const plim::BiquadCoefficients h = rlb;
-    for (size_t n = 0; n < length; ++n)
+    // Each channel of each lane K-weighted, its square added to the hop's
+    // energy. Eight lanes at a time run through the whole chunk with their
+    // filter states in registers. The high-pass has b = 1, -2, 1, so it needs
+    // no multiplies there; the results are those of the general section.
+    const plim::BiquadCoefficients k = shelf;
+    const double ha1 = rlb.a1, ha2 = rlb.a2;
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
     {
-        const float* output = chunkLanes[n].data();
-        alignas (64) std::array<double, numLanes> weighted;
-        for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
+        for (size_t begin = 0; begin < static_cast<size_t> (numLanes); begin += 2 * plim::DoubleLanes::size)
         {
-            const double x = static_cast<double> (output[l]);
-            const double y = plim::processBiquad (s, shelfState1[l], shelfState2[l], x);
-            const double z = plim::processBiquad (h, highPassState1[l], highPassState2[l], y);
-            weighted[l] = z * z;
-        }
-
-        if (chunkOpen[n])
-        {
-            const double m = chunkM[n], o = chunkO[n];
-            for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
+            using plim::DoubleLanes;
+            DoubleLanes s1[2], s2[2], h1[2], h2[2], energy[2];
+            for (size_t v = 0; v < 2; ++v)
             {
-                power1[l] += (weighted[l] - power1[l]) * m;
-                power2[l] += (power1[l] - power2[l]) * o;
+                const size_t at = begin + v * DoubleLanes::size;
+                s1[v] = DoubleLanes::load (&shelfState1[c][at]);
+                s2[v] = DoubleLanes::load (&shelfState2[c][at]);
+                h1[v] = DoubleLanes::load (&highPassState1[c][at]);
+                h2[v] = DoubleLanes::load (&highPassState2[c][at]);
+                energy[v] = DoubleLanes::broadcast (0.0);
+            }
+            const auto b0 = DoubleLanes::broadcast (k.b0), b1 = DoubleLanes::broadcast (k.b1), b2 = DoubleLanes::broadcast (k.b2);
+            const auto a1 = DoubleLanes::broadcast (k.a1), a2 = DoubleLanes::broadcast (k.a2);
+            const auto hA1 = DoubleLanes::broadcast (ha1), hA2 = DoubleLanes::broadcast (ha2);
+            for (size_t n = 0; n < length; ++n)
+            {
+                const float* lanes = chunkLanes[c][n].data() + begin;
+                for (size_t v = 0; v < 2; ++v)
+                {
+                    const auto x = DoubleLanes::fromFloats (lanes + v * DoubleLanes::size);
+                    const auto y = b0 * x + s1[v];
+                    s1[v] = b1 * x - a1 * y + s2[v];
+                    s2[v] = b2 * x - a2 * y;
+                    const auto z = y + h1[v];
+                    h1[v] = h2[v] - ((y + y) + hA1 * z); // exactly -2 y - a1 z + h2
+                    h2[v] = y - hA2 * z;
+                    energy[v] = energy[v] + z * z;
+                }
+            }
+            for (size_t v = 0; v < 2; ++v)
+            {
+                const size_t at = begin + v * DoubleLanes::size;
+                s1[v].store (&shelfState1[c][at]);
+                s2[v].store (&shelfState2[c][at]);
+                h1[v].store (&highPassState1[c][at]);
+                h2[v].store (&highPassState2[c][at]);
+                (DoubleLanes::load (&hopEnergy[at]) + energy[v]).store (&hopEnergy[at]);
             }
         }
-        chunkPower[n] = power2;
+    }
+}
+
+void LoudnessMatcher::computeTargets (Chunk& chunk, size_t length) noexcept
+{
+    // Interpolation by the ramped knob between the two probes around it, each
+    // probe's make-up moving across the hop towards its newest value.
+    for (size_t s = 0; s < length; ++s)
+    {
+        findSegment (chunk.knob[s]);
+        const auto i = static_cast<size_t> (segmentIndex);
+        const double along = (hopPosition + static_cast<int> (s) + 1) * invHopLength;
+        const double applied = chunk.applied[s];
+        const double u = spreadToValid[i] ? spreadFrom[i] + (spreadTo[i] - spreadFrom[i]) * along : applied;
+        const double v = spreadToValid[i + 1] ? spreadFrom[i + 1] + (spreadTo[i + 1] - spreadFrom[i + 1]) * along : applied;
+        chunk.target[s] = u + (v - u) * segmentFraction;
+    }
+}
+
+void LoudnessMatcher::finishHop (double appliedMakeupDb) noexcept
+{
+    hopPosition = 0;
+    pastHops[static_cast<size_t> (nextHopSlot)] = hopEnergy;
+    pastHopExtreme[static_cast<size_t> (nextHopSlot)] = hopExtreme;
+    nextHopSlot = (nextHopSlot + 1) % hopsPerBlock;
+    hopsHeld = std::min (hopsHeld + 1, hopsPerBlock);
+    hopEnergy.fill (0.0);
+    hopExtreme = false;
+
+    bool blockUsable = hopsHeld == hopsPerBlock;
+    for (const bool extreme : pastHopExtreme)
+        blockUsable = blockUsable && ! extreme;
+    if (blockUsable)
+    {
+        // The averaging time grows during warm-up, as in a fresh meter.
+        double m = slowCoeff, o = fastCoeff;
+        if (warmupSeconds < slowSeconds)
+        {
+            const double hopTime = hopLength / sampleRate;
+            m = std::min (1.0, hopTime / warmupSeconds);
+            o = std::min (1.0, hopTime / (warmupSeconds * fastToSlow));
+        }
+        const double perSample = 1.0 / (static_cast<double> (hopLength) * hopsPerBlock);
+        for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
+        {
+            const double energy = (((pastHops[0][l] + pastHops[1][l]) + pastHops[2][l]) + pastHops[3][l]) * perSample;
+            if (! (energy > absoluteGateEnergy))
+                continue;
+            absolute1[l] += (energy - absolute1[l]) * m;
+            absolute2[l] += (absolute1[l] - absolute2[l]) * o;
+            if (! (energy > absolute2[l] * relativeGateRatio))
+                continue;
+            relative1[l] += (energy - relative1[l]) * m;
+            relative2[l] += (relative1[l] - relative2[l]) * o;
+        }
+    }
+
+    // Each probe moves from the make-up it gives now to its newest one over the next hop.
+    const double input = relative2[inputLane];
+    for (size_t p = 0; p < static_cast<size_t> (numProbes); ++p)
+    {
+        spreadFrom[p] = spreadToValid[p] ? spreadTo[p] : appliedMakeupDb;
+        const double measured = relative2[p];
+        spreadToValid[p] = input > inputPowerFloor && measured > probePowerFloor;
+        if (spreadToValid[p])
+            spreadTo[p] = std::clamp (powerRatioToDb * std::log (input / measured), minMakeupDb, maxMakeupDb);
     }
 }
 
@@ -338,29 +629,8 @@ double LoudnessMatcher::makeupForProbe (int probe, double appliedMakeupDb) const
 {
     if (probe < 0 || probe >= numProbes)
         return appliedMakeupDb;
-    return makeupFromPowers (probe, power2[inputLane], power2[static_cast<size_t> (probe)], appliedMakeupDb);
-}
-
-double LoudnessMatcher::makeupFromPowers (int probe, double input, double measured, double appliedMakeupDb) const noexcept
-{
-    if (input <= 1.0e-10 || measured <= 1.0e-16)
+    const auto p = static_cast<size_t> (probe);
+    if (! spreadToValid[p])
         return appliedMakeupDb;
-    return std::clamp (ratioToDb (probe, input / measured), minMakeupDb, maxMakeupDb);
-}
-
-double LoudnessMatcher::ratioToDb (int probe, double ratio) const noexcept
-{
-    // 10 log10 (ratio). The powers move slowly, so the ratio stays close to one
-    // whose logarithm is known: log (a (1 + d)) = log a + log1p (d), and for
-    // |d| <= 1e-3 four terms of the series are exact to double precision.
-    auto& anchor = ratioAnchors[static_cast<size_t> (probe)];
-    const double d = ratio * anchor.inverse - 1.0;
-    if (! (std::abs (d) <= 1.0e-3))
-    {
-        anchor.inverse = 1.0 / ratio;
-        anchor.db = powerRatioToDb * std::log (ratio);
-        return anchor.db;
-    }
-    const double log1p = d * (1.0 - d * (0.5 - d * (1.0 / 3.0 - d * 0.25)));
-    return anchor.db + powerRatioToDb * log1p;
+    return spreadFrom[p] + (spreadTo[p] - spreadFrom[p]) * (hopPosition * invHopLength);
 }

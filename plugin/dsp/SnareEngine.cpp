@@ -137,7 +137,7 @@ void SnareEngine::prepare (double sampleRate, int numChannels)
 
     filters.setCoefficients (plim::FourthOrderHighPass::butterworth (lowCornerAngular, config.sampleRate),
                              plim::FourthOrderHighPass::butterworth (highCornerAngular, config.sampleRate));
-    matcher.prepare (config.sampleRate, config.releasePerSample);
+    matcher.prepare (config);
     reset();
 }
 
@@ -207,7 +207,7 @@ void SnareEngine::updateDetectorSettings() noexcept
     detectorKnob = knobCurrent;
     const float k = plim::clampKnob (knobCurrent);
     thresholdDb = plim::thresholdDbForKnob (k);
-    kneeStart = plim::dbToGain (thresholdDb - 1.5f);
+    kneeStart = plim::dbToGain (thresholdDb - plim::kneeHalfWidthDb);
     sidechainBlend = plim::sidechainBlendForKnob (k);
 }
 
@@ -294,9 +294,10 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
     float blockMax = 0.0f;
     float clipPeak = 1.0f;
 
-    for (int start = 0; start < numSamples; start += chunkLength)
+    for (int start = 0; start < numSamples;)
     {
-        const int length = std::min (chunkLength, numSamples - start);
+        // A chunk ends where the matcher's hop does.
+        const int length = std::min ({ chunkLength, numSamples - start, matcher.samplesToHopEnd() });
         chunk.length = length;
 
         int appliedIndex = writeIndex; // writeIndex + s, wrapped, for each sample s of the chunk
@@ -304,14 +305,14 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
         // Side-chain high-passes over the chunk, on the input with non-finite samples silenced.
         for (int c = 0; c < numChannels; ++c)
         {
-            auto& dry = chunkDry[static_cast<size_t> (c)];
+            auto& dry = chunk.dry[static_cast<size_t> (c)];
             for (int s = 0; s < length; ++s)
             {
                 const float in = channels[c][start + s];
                 dry[static_cast<size_t> (s)] = std::isfinite (in) ? in : 0.0f;
             }
         }
-        filters.processChunk<numChannels> (chunkDry, chunk.low, chunk.high, length);
+        filters.processChunk<numChannels> (chunk.dry, chunk.low, chunk.high, length);
 
         // Detector: ramped knob, side-chain blend, gain computer, look-ahead and smoothing.
         for (int s = 0; s < length; ++s)
@@ -330,7 +331,6 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
 
             const float g = sidechainBlend;
             float detector = 0.0f, lowPeak = 0.0f, highPeak = 0.0f;
-            float sumX = 0.0f, sumU = 0.0f, sumV = 0.0f;
             for (int c = 0; c < numChannels; ++c)
             {
                 const auto ch = static_cast<size_t> (c);
@@ -347,9 +347,6 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
                     chunkSide[ch][j] = (1.0f - g) * u[c] + g * v[c];
                     detector = std::max (detector, (1.0f - g) * lowMagnitude + g * highMagnitude);
                 }
-                sumX += chunkDry[ch][j];
-                sumU += u[c];
-                sumV += v[c];
             }
             if (g <= 0.0f)
                 detector = lowPeak;
@@ -365,9 +362,6 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
             blockMax = std::max (blockMax, smoothedDb);
 
             chunk.knob[j] = knobCurrent;
-            chunk.mean[j] = sumX / static_cast<float> (numChannels);
-            chunk.meanLow[j] = sumU / static_cast<float> (numChannels);
-            chunk.meanHigh[j] = sumV / static_cast<float> (numChannels);
             chunk.lowPeak[j] = lowPeak;
             chunk.highPeak[j] = highPeak;
             // The make-up applied when this sample is reached: what the previous one read.
@@ -402,7 +396,7 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
             for (int c = 0; c < numChannels; ++c)
             {
                 const auto base = static_cast<size_t> (c * delay);
-                dryDelay[base + static_cast<size_t> (w)] = chunkDry[static_cast<size_t> (c)][j];
+                dryDelay[base + static_cast<size_t> (w)] = chunk.dry[static_cast<size_t> (c)][j];
                 sidechainDelay[base + static_cast<size_t> (w)] = chunkSide[static_cast<size_t> (c)][j];
                 float y = gain * dryDelay[base + static_cast<size_t> (r)];
                 if (clip.clipOn)
@@ -411,6 +405,7 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
             }
             writeIndex = r;
         }
+        start += length;
     }
 
     blockMaxGrDb = blockMax;

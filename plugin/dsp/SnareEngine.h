@@ -117,6 +117,6 @@ private:
 
     // One chunk of samples between the detector, the matcher and the output.
     LoudnessMatcher::Chunk matcherChunk;
-    std::array<std::array<float, LoudnessMatcher::maxChunk>, 2> chunkDry {}, chunkSide {};
+    LoudnessMatcher::ChunkRows chunkSide {};
     std::array<float, LoudnessMatcher::maxChunk> chunkGain {}, chunkMakeupGain {};
 };

@@ -18,7 +18,7 @@ class MatcherDriver
 public:
     MatcherDriver()
     {
-        matcher.prepare (rate, static_cast<float> (200.0 / rate));
+        matcher.prepare (plim::EngineConfig::forRate (rate, 1));
         matcher.reset();
     }
 
@@ -27,9 +27,7 @@ public:
         const float u = filter (low, lowState, x);
         const float v = filter (high, highState, x);
         LoudnessMatcher::Input in;
-        in.mean = x;
-        in.meanLow = u;
-        in.meanHigh = v;
+        in.dry = &x;
         in.lowPeak = std::abs (u);
         in.highPeak = std::abs (v);
         in.low = &u;
@@ -125,14 +123,14 @@ TEST (Matcher, ClampsEachProbeToMinus12AndPlus36)
 
     // A tiny mean signal under a loud high band: probe 100's clip stage makes it louder than the input.
     LoudnessMatcher loud;
-    loud.prepare (rate, static_cast<float> (200.0 / rate));
+    loud.prepare (plim::EngineConfig::forRate (rate, 1));
     loud.reset();
     const auto tone = enginetest::sine (1000.0, rate, static_cast<int> (rate), 1.0f);
     for (const float x : tone)
     {
         LoudnessMatcher::Input in;
-        in.mean = 0.001f * x;
-        in.meanLow = in.meanHigh = x;
+        const float quiet = 0.001f * x;
+        in.dry = &quiet;
         in.lowPeak = in.highPeak = 1.0f;
         in.low = in.high = &x;
         in.numChannels = 1;
