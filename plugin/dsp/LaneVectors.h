@@ -15,6 +15,8 @@ struct DoubleLanes
 #if defined(__GNUC__)
     typedef double Native __attribute__ ((vector_size (32)));
     typedef float NativeFloats __attribute__ ((vector_size (16)));
+    // Read straight from memory, so the conversion takes its operand from there.
+    typedef float UnalignedFloats __attribute__ ((vector_size (16), aligned (4), may_alias));
     Native v;
 
     static DoubleLanes broadcast (double x) noexcept { return { Native { x, x, x, x } }; }
@@ -113,6 +115,16 @@ struct FloatLanes
     friend FloatLanes operator* (FloatLanes a, FloatLanes b) noexcept { return { a.v * b.v }; }
     // As std::max: b where a < b, else a.
     friend FloatLanes max (FloatLanes a, FloatLanes b) noexcept { return { a.v < b.v ? b.v : a.v }; }
+    friend FloatLanes abs (FloatLanes a) noexcept { return { a.v < 0.0f ? -a.v : a.v }; }
+    // Whether a > b in any lane: a few whole-word ORs, which stay in vector registers.
+    friend bool anyGreater (FloatLanes a, FloatLanes b) noexcept
+    {
+        typedef int Mask __attribute__ ((vector_size (32)));
+        const Mask m = a.v > b.v;
+        unsigned long long words[4];
+        std::memcpy (words, &m, sizeof (words));
+        return ((words[0] | words[1]) | (words[2] | words[3])) != 0;
+    }
 #else
     float v[size];
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -71,7 +72,7 @@ void LoudnessMatcher::prepare (const plim::EngineConfig& config)
     heldBlock.assign (static_cast<size_t> (windowLength), LaneFloats {});
     suffixMax.assign (static_cast<size_t> (windowLength + 1), LaneFloats {});
     smoothingLength = config.smoothingLength;
-    smoothingRing.assign (static_cast<size_t> (smoothingLength), LaneFloats {});
+    smoothingRing.assign (static_cast<size_t> (smoothingLength), LaneDoubles {});
 
     // A sample beyond the limit drives a probe's held reduction at most this far
     // above the lowest threshold, and the reduction falls at the release rate;
@@ -127,7 +128,7 @@ void LoudnessMatcher::reset() noexcept
     std::fill (suffixMax.begin(), suffixMax.end(), LaneFloats {});
     prefixMax.fill (0.0f);
     windowPosition = 0;
-    std::fill (smoothingRing.begin(), smoothingRing.end(), LaneFloats {});
+    std::fill (smoothingRing.begin(), smoothingRing.end(), LaneDoubles {});
     smoothingSum.fill (0.0);
     smoothingPosition = 0;
 
@@ -194,7 +195,7 @@ float LoudnessMatcher::gateLowBand (float lowPeak) noexcept
     }
     else
     {
-        lowDb = plim::levelToDb (level);
+        lowDb = plim::laneLevelToDb (level);
         peakHoldDb = std::max (peakHoldDb - peakDecayPerSample, lowDb);
         if (lowDb > peakHoldDb - gateWindowDb && lowDb > gateFloorDb)
             gateRemaining = gateLength;
@@ -350,10 +351,10 @@ PLIM_LANE_LOOPS void LoudnessMatcher::detectProbes (const Chunk& chunk, size_t l
             const auto i = static_cast<size_t> (p);
             const float t = blend[i];
             const float w = std::max (t * v0 + sideLowWeight[i] * u0, t * v1 + sideLowWeight[i] * u1);
-            blendedMagnitude[i] = w < underKneeLevel[i] ? floorDb : plim::levelToDb (w);
+            blendedMagnitude[i] = w < underKneeLevel[i] ? floorDb : plim::laneLevelToDb (w);
         }
         const float highPeak = chunk.highPeak[s];
-        const float highDb = highPeak < highBandUnderKneeLevel ? floorDb : plim::levelToDb (highPeak);
+        const float highDb = highPeak < highBandUnderKneeLevel ? floorDb : plim::laneLevelToDb (highPeak);
         const float lowDb = chunkLowDb[s];
 
         // Knee and hold-and-fall across all lanes; every branch is a select. The
@@ -383,77 +384,86 @@ PLIM_LANE_LOOPS void LoudnessMatcher::lookAheadAndSmooth (size_t length) noexcep
     // the previous block from the same position on, which a backward pass
     // finds once per block: a few comparisons per sample for any window.
     // Reductions are never negative, so 0 stands for "nothing yet".
+    using plim::DoubleLanes;
     using plim::FloatLanes;
     constexpr size_t vectors = numLanes / FloatLanes::size;
+    constexpr size_t quarters = numLanes / DoubleLanes::size;
     const auto window = static_cast<size_t> (windowLength);
     const auto smoothing = static_cast<size_t> (smoothingLength);
-    const auto divisor = plim::DoubleLanes::broadcast (static_cast<double> (smoothingLength));
+    const auto divisor = DoubleLanes::broadcast (static_cast<double> (smoothingLength));
+    LaneFloats* const block = heldBlock.data();
+    LaneFloats* const suffix = suffixMax.data();
+    LaneDoubles* const ring = smoothingRing.data();
+    size_t position = static_cast<size_t> (windowPosition), slot = static_cast<size_t> (smoothingPosition);
     for (size_t s = 0; s < length; ++s)
     {
-        const auto position = static_cast<size_t> (windowPosition);
-        FloatLanes maximum[vectors];
+        alignas (64) LaneFloats maximum;
         for (size_t v = 0; v < vectors; ++v)
         {
             const size_t at = v * FloatLanes::size;
             const auto held = FloatLanes::load (chunkHeld[s].data() + at);
-            held.store (heldBlock[position].data() + at);
+            held.store (block[position].data() + at);
             const auto prefix = max (FloatLanes::load (prefixMax.data() + at), held);
             prefix.store (prefixMax.data() + at);
-            maximum[v] = max (FloatLanes::load (suffixMax[position + 1].data() + at), prefix);
+            max (FloatLanes::load (suffix[position + 1].data() + at), prefix).store (maximum.data() + at);
         }
-        if (position + 1 == window)
+        if (++position == window)
         {
-            windowPosition = 0;
+            position = 0;
             prefixMax.fill (0.0f);
             for (size_t v = 0; v < vectors; ++v)
             {
                 const size_t at = v * FloatLanes::size;
-                auto later = FloatLanes::load (suffixMax[window].data() + at);
+                auto later = FloatLanes::load (suffix[window].data() + at);
                 for (size_t j = window; j-- > 0;)
                 {
-                    later = max (FloatLanes::load (heldBlock[j].data() + at), later);
-                    later.store (suffixMax[j].data() + at);
+                    later = max (FloatLanes::load (block[j].data() + at), later);
+                    later.store (suffix[j].data() + at);
                 }
             }
-        }
-        else
-        {
-            windowPosition = static_cast<int> (position + 1);
         }
 
         // Moving average in double, as the engine's; the sum is rebuilt once
         // per lap so rounding cannot drift.
-        using plim::DoubleLanes;
-        auto& slot = smoothingRing[static_cast<size_t> (smoothingPosition)];
-        const bool lapEnds = static_cast<size_t> (++smoothingPosition) == smoothing;
-        for (size_t v = 0; v < vectors; ++v)
-            for (size_t half = 0; half < 2; ++half)
+        double* const oldest = ring[slot].data();
+        const bool lapEnds = ++slot == smoothing;
+        for (size_t q = 0; q < quarters; ++q)
+        {
+            const size_t at = q * DoubleLanes::size;
+            const auto next = DoubleLanes::fromFloats (maximum.data() + at);
+            auto sum = DoubleLanes::load (smoothingSum.data() + at) + (next - DoubleLanes::load (oldest + at));
+            next.store (oldest + at);
+            if (lapEnds)
             {
-                const size_t at = v * FloatLanes::size + half * DoubleLanes::size;
-                float lanes[DoubleLanes::size];
-                std::memcpy (lanes, reinterpret_cast<const float*> (&maximum[v]) + half * DoubleLanes::size, sizeof (lanes));
-                auto sum = DoubleLanes::load (smoothingSum.data() + at)
-                           + (DoubleLanes::fromFloats (lanes) - DoubleLanes::fromFloats (slot.data() + at));
-                std::memcpy (slot.data() + at, lanes, sizeof (lanes));
-                if (lapEnds)
-                {
-                    sum = DoubleLanes::broadcast (0.0);
-                    for (size_t j = 0; j < smoothing; ++j)
-                        sum = sum + DoubleLanes::fromFloats (smoothingRing[j].data() + at);
-                }
-                sum.store (smoothingSum.data() + at);
-                (sum / divisor).storeFloats (chunkSmoothed[s].data() + at);
+                sum = DoubleLanes::load (ring[0].data() + at);
+                for (size_t j = 1; j < smoothing; ++j)
+                    sum = sum + DoubleLanes::load (ring[j].data() + at);
             }
+            sum.store (smoothingSum.data() + at);
+            (sum / divisor).storeFloats (chunkSmoothed[s].data() + at);
+        }
         if (lapEnds)
-            smoothingPosition = 0;
+            slot = 0;
     }
+    windowPosition = static_cast<int> (position);
+    smoothingPosition = static_cast<int> (slot);
 }
 
 PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (int numChannels, size_t length) noexcept
 {
     // Gains and the clip stage depend on nothing but their own sample, so
     // the samples of the chunk overlap in the processor.
+    using plim::FloatLanes;
     const auto channels = static_cast<size_t> (numChannels);
+    const auto clipLowWeight = FloatLanes::load (sideLowWeight.data() + clipLanesBegin);
+    const auto clipHighWeight = FloatLanes::load (sideHighWeight.data() + clipLanesBegin);
+    const auto clipInvThreshold = FloatLanes::load (invThresholdGain.data() + clipLanesBegin);
+    const auto clipDrive = FloatLanes::load (driveGain.data() + clipLanesBegin);
+    // The knee where a lane has the clip stage, out of reach where it has not.
+    alignas (64) LaneFloats knee;
+    for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
+        knee[p] = clipLane[p] != 0 ? 1.0f : std::numeric_limits<float>::infinity();
+    const auto clipKnee = FloatLanes::load (knee.data() + clipLanesBegin);
     for (size_t s = 0; s < length; ++s)
     {
         // The vector exponential gives exactly 1 for a probe that holds no
@@ -481,24 +491,22 @@ PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (int numChannels, size
             // The clip stage on every clip lane at once, kept only where a probe
             // has it and is driven past the knee; elsewhere the output is left as
             // it is. Mostly no probe is, and the curve is not needed at all.
+            using plim::FloatLanes;
             const float low = delayedLow[c][s], high = delayedHigh[c][s];
-            alignas (64) LaneFloats x, driven;
-            alignas (64) std::array<std::int32_t, numLanes> overKnee;
-            for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
-            {
-                const float side = sideLowWeight[p] * low + sideHighWeight[p] * high;
-                x[p] = gain[p] * side * invThresholdGain[p];
-                driven[p] = x[p] * driveGain[p];
-                overKnee[p] = (std::abs (driven[p]) > 1.0f ? 1 : 0) & clipLane[p];
-            }
-            if (! anyBitSet (overKnee.data() + clipLanesBegin))
+            const auto side = clipLowWeight * FloatLanes::broadcast (low) + clipHighWeight * FloatLanes::broadcast (high);
+            const auto x = FloatLanes::load (gain.data() + clipLanesBegin) * side * clipInvThreshold;
+            const auto driven = x * clipDrive;
+            if (! anyGreater (abs (driven), clipKnee))
                 continue;
+            alignas (64) LaneFloats xs, drivens;
+            x.store (xs.data() + clipLanesBegin);
+            driven.store (drivens.data() + clipLanesBegin);
             for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
             {
-                const float magnitude = std::abs (driven[p]);
+                const float magnitude = std::abs (drivens[p]);
                 const float h = 1.0f + 0.5f * plim::laneTanhNonNegative (2.0f * (magnitude - 1.0f));
-                const float signedH = driven[p] < 0.0f ? -h : h;
-                const float added = (signedH * invDriveGain[p] - x[p]) * thresholdGain[p];
+                const float signedH = drivens[p] < 0.0f ? -h : h;
+                const float added = (signedH * invDriveGain[p] - xs[p]) * thresholdGain[p];
                 output[p] += (magnitude > 1.0f && clipLane[p] != 0) ? added : 0.0f;
             }
         }

@@ -176,7 +176,7 @@ private:
     LaneFloats prefixMax {};
     int windowLength = 1, windowPosition = 0;
     // Moving average of that maximum over smoothingLength samples.
-    std::vector<LaneFloats> smoothingRing;
+    std::vector<LaneDoubles> smoothingRing; // the maxima, exactly, in double
     alignas (64) LaneDoubles smoothingSum {};
     int smoothingLength = 1, smoothingPosition = 0;
 

@@ -131,8 +131,8 @@ void SnareEngine::prepare (double sampleRate, int numChannels)
     knobDelay.assign (delay, knobTarget);
     makeupDelay.assign (delay, appliedMakeupDb);
     makeupGainDelay.assign (delay, makeupGainForDb (appliedMakeupDb));
-    dequeValues.assign (static_cast<size_t> (config.windowLength + 1), 0.0f);
-    dequeStamps.assign (static_cast<size_t> (config.windowLength + 1), 0u);
+    windowBlock.assign (static_cast<size_t> (config.windowLength), 0.0f);
+    windowSuffix.assign (static_cast<size_t> (config.windowLength + 1), 0.0f);
     smoothingRing.assign (static_cast<size_t> (config.smoothingLength), 0.0f);
 
     filters.setCoefficients (plim::FourthOrderHighPass::butterworth (lowCornerAngular, config.sampleRate),
@@ -153,8 +153,10 @@ void SnareEngine::reset() noexcept
     filters.clear();
 
     heldGrDb = 0.0f;
-    dequeHead = dequeCount = 0;
-    sampleCounter = 0;
+    std::fill (windowBlock.begin(), windowBlock.end(), 0.0f);
+    std::fill (windowSuffix.begin(), windowSuffix.end(), 0.0f);
+    windowPrefix = 0.0f;
+    windowPosition = 0;
     smoothingPos = 0;
     smoothingSum = 0.0;
 
@@ -215,22 +217,22 @@ float SnareEngine::nextSmoothedGainReductionDb (float gainReductionDb) noexcept
 {
     heldGrDb = plim::holdAndFall (heldGrDb, config.releasePerSample, gainReductionDb);
 
-    // Sliding maximum over the last L + 1 samples: a monotonic queue in a ring.
-    const int slots = config.windowLength + 1;
-    const auto wrap = [slots] (int index) { return index >= slots ? index - slots : index; };
-    while (dequeCount > 0 && dequeValues[static_cast<size_t> (wrap (dequeHead + dequeCount - 1))] <= heldGrDb)
-        --dequeCount;
-    const auto back = static_cast<size_t> (wrap (dequeHead + dequeCount));
-    dequeValues[back] = heldGrDb;
-    dequeStamps[back] = sampleCounter;
-    ++dequeCount;
-    while (sampleCounter - dequeStamps[static_cast<size_t> (dequeHead)] >= static_cast<std::uint32_t> (config.windowLength))
+    // Sliding maximum over the last L + 1 samples, in blocks of that length:
+    // the larger of the running maximum since the current block began and the
+    // maximum of the previous block from the same position to its end, which
+    // one backward pass per block finds. Reductions are never negative, so 0
+    // stands for the samples before a reset.
+    const auto position = static_cast<size_t> (windowPosition);
+    windowBlock[position] = heldGrDb;
+    windowPrefix = std::max (windowPrefix, heldGrDb);
+    const float maximum = std::max (windowSuffix[position + 1], windowPrefix);
+    if (++windowPosition == config.windowLength)
     {
-        dequeHead = wrap (dequeHead + 1);
-        --dequeCount;
+        windowPosition = 0;
+        windowPrefix = 0.0f;
+        for (size_t j = windowBlock.size(); j-- > 0;)
+            windowSuffix[j] = std::max (windowBlock[j], windowSuffix[j + 1]);
     }
-    ++sampleCounter;
-    const float maximum = dequeValues[static_cast<size_t> (dequeHead)];
 
     // Moving average over W samples; the sum is rebuilt once per lap so rounding cannot drift.
     auto& slot = smoothingRing[static_cast<size_t> (smoothingPos)];
@@ -356,7 +358,7 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
             // Below the knee's lower edge nothing needs the logarithm.
             float gainReductionDb = 0.0f;
             if (detector > kneeStart)
-                gainReductionDb = plim::kneeGainReductionDb (plim::levelToDb (detector) - thresholdDb);
+                gainReductionDb = plim::kneeGainReductionDb (plim::laneLevelToDb (detector) - thresholdDb);
             const float smoothedDb = nextSmoothedGainReductionDb (gainReductionDb);
             chunkGain[j] = smoothedDb != 0.0f ? std::exp (-smoothedDb * plim::gainReductionToExponent) : 1.0f;
             blockMax = std::max (blockMax, smoothedDb);

@@ -89,10 +89,9 @@ private:
     std::vector<float> makeupGainDelay; // the linear gain of each make-up in makeupDelay
     int writeIndex = 0;
 
-    std::vector<float> dequeValues;
-    std::vector<std::uint32_t> dequeStamps;
-    int dequeHead = 0, dequeCount = 0;
-    std::uint32_t sampleCounter = 0;
+    std::vector<float> windowBlock, windowSuffix; // the look-ahead maximum's current block, the previous block's suffix maxima
+    float windowPrefix = 0.0f;
+    int windowPosition = 0;
 
     std::vector<float> smoothingRing;
     int smoothingPos = 0;
