@@ -19,7 +19,8 @@ struct DoubleLanes
     typedef float UnalignedFloats __attribute__ ((vector_size (16), aligned (4), may_alias));
     Native v;
 
-    static DoubleLanes broadcast (double x) noexcept { return { Native { x, x, x, x } }; }
+    // x - 0 is x for every x, and lets the compiler broadcast in one instruction.
+    static DoubleLanes broadcast (double x) noexcept { return { x - Native {} }; }
     static DoubleLanes load (const double* p) noexcept
     {
         DoubleLanes r;
@@ -102,7 +103,7 @@ struct FloatLanes
     typedef float Native __attribute__ ((vector_size (32)));
     Native v;
 
-    static FloatLanes broadcast (float x) noexcept { return { Native { x, x, x, x, x, x, x, x } }; }
+    static FloatLanes broadcast (float x) noexcept { return { x - Native {} }; }
     static FloatLanes load (const float* p) noexcept
     {
         FloatLanes r;
@@ -113,6 +114,7 @@ struct FloatLanes
     friend FloatLanes operator+ (FloatLanes a, FloatLanes b) noexcept { return { a.v + b.v }; }
     friend FloatLanes operator- (FloatLanes a, FloatLanes b) noexcept { return { a.v - b.v }; }
     friend FloatLanes operator* (FloatLanes a, FloatLanes b) noexcept { return { a.v * b.v }; }
+    friend FloatLanes operator* (FloatLanes a, float b) noexcept { return { a.v * b }; }
     // As std::max: b where a < b, else a.
     friend FloatLanes max (FloatLanes a, FloatLanes b) noexcept { return { a.v < b.v ? b.v : a.v }; }
     friend FloatLanes abs (FloatLanes a) noexcept { return { a.v < 0.0f ? -a.v : a.v }; }

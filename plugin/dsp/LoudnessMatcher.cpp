@@ -483,7 +483,7 @@ PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (int numChannels, size
 
         for (size_t c = 0; c < channels; ++c)
         {
-            float* output = chunkLanes[c][s].data();
+            alignas (64) LaneFloats output;
             const float a = delayedDry[c][s];
             for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
                 output[p] = gain[p] * a;
@@ -493,22 +493,27 @@ PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (int numChannels, size
             // it is. Mostly no probe is, and the curve is not needed at all.
             using plim::FloatLanes;
             const float low = delayedLow[c][s], high = delayedHigh[c][s];
-            const auto side = clipLowWeight * FloatLanes::broadcast (low) + clipHighWeight * FloatLanes::broadcast (high);
+            const auto side = clipLowWeight * low + clipHighWeight * high;
             const auto x = FloatLanes::load (gain.data() + clipLanesBegin) * side * clipInvThreshold;
             const auto driven = x * clipDrive;
-            if (! anyGreater (abs (driven), clipKnee))
-                continue;
-            alignas (64) LaneFloats xs, drivens;
-            x.store (xs.data() + clipLanesBegin);
-            driven.store (drivens.data() + clipLanesBegin);
-            for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
+            if (anyGreater (abs (driven), clipKnee))
             {
-                const float magnitude = std::abs (drivens[p]);
-                const float h = 1.0f + 0.5f * plim::laneTanhNonNegative (2.0f * (magnitude - 1.0f));
-                const float signedH = drivens[p] < 0.0f ? -h : h;
-                const float added = (signedH * invDriveGain[p] - xs[p]) * thresholdGain[p];
-                output[p] += (magnitude > 1.0f && clipLane[p] != 0) ? added : 0.0f;
+                alignas (64) LaneFloats xs, drivens;
+                x.store (xs.data() + clipLanesBegin);
+                driven.store (drivens.data() + clipLanesBegin);
+                for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
+                {
+                    const float magnitude = std::abs (drivens[p]);
+                    const float h = 1.0f + 0.5f * plim::laneTanhNonNegative (2.0f * (magnitude - 1.0f));
+                    const float signedH = drivens[p] < 0.0f ? -h : h;
+                    const float added = (signedH * invDriveGain[p] - xs[p]) * thresholdGain[p];
+                    output[p] += (magnitude > 1.0f && clipLane[p] != 0) ? added : 0.0f;
+                }
             }
+            // In double for the K-weighting, converted here where it is one instruction a vector.
+            double* lanes = chunkLanes[c][s].data();
+            for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
+                lanes[p] = static_cast<double> (output[p]);
         }
     }
 }
@@ -541,10 +546,10 @@ PLIM_LANE_LOOPS void LoudnessMatcher::kWeightAndAccumulate (int numChannels, siz
             const auto hA1 = DoubleLanes::broadcast (ha1), hA2 = DoubleLanes::broadcast (ha2);
             for (size_t n = 0; n < length; ++n)
             {
-                const float* lanes = chunkLanes[c][n].data() + begin;
+                const double* lanes = chunkLanes[c][n].data() + begin;
                 for (size_t v = 0; v < 2; ++v)
                 {
-                    const auto x = DoubleLanes::fromFloats (lanes + v * DoubleLanes::size);
+                    const auto x = DoubleLanes::load (lanes + v * DoubleLanes::size);
                     const auto y = b0 * x + s1[v];
                     s1[v] = b1 * x - a1 * y + s2[v];
                     s2[v] = b2 * x - a2 * y;

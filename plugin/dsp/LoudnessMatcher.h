@@ -188,7 +188,7 @@ private:
     ChunkRows delayedDry {}, delayedLow {}, delayedHigh {}, clampedDry {};
     alignas (64) std::array<LaneFloats, maxChunk> chunkHeld {}; // held reduction per sample
     alignas (64) std::array<LaneFloats, maxChunk> chunkSmoothed {}; // the smoothed reduction per sample
-    alignas (64) std::array<std::array<LaneFloats, maxChunk>, 2> chunkLanes {}; // output per channel and sample
+    alignas (64) std::array<std::array<LaneDoubles, maxChunk>, 2> chunkLanes {}; // output per channel and sample
 
     // K-weighting filter states per channel and lane.
     alignas (64) std::array<LaneDoubles, 2> shelfState1 {}, shelfState2 {}, highPassState1 {}, highPassState2 {};
