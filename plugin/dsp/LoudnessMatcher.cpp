@@ -74,14 +74,6 @@ void LoudnessMatcher::prepare (const plim::EngineConfig& config)
     smoothingLength = config.smoothingLength;
     smoothingRing.assign (static_cast<size_t> (smoothingLength), LaneDoubles {});
 
-    // A sample beyond the limit drives a probe's held reduction at most this far
-    // above the lowest threshold, and the reduction falls at the release rate;
-    // the hops until it has fallen, and the look-ahead has passed, are left out.
-    const double worstReductionDb = 20.0 * std::log10 (2.0 * measurementLimit) - plim::thresholdDbForKnob (100.0f)
-                                    + plim::kneeHalfWidthDb;
-    quarantineLength = static_cast<int> (std::ceil (worstReductionDb / config.releasePerSample))
-                       + config.windowLength + config.smoothingLength;
-
     firstBlended = firstHigh = numProbes;
     highBandUnderKneeLevel = lowBandUnderKneeLevel = 1.0f;
     for (int p = numProbes - 1; p >= 0; --p)
@@ -143,9 +135,6 @@ void LoudnessMatcher::reset() noexcept
     hopEnergy.fill (0.0);
     hopsHeld = 0;
     nextHopSlot = 0;
-    hopExtreme = false;
-    pastHopExtreme.fill (false);
-    quarantineRemaining = 0;
 }
 
 void LoudnessMatcher::settleSpread() noexcept
@@ -158,9 +147,9 @@ void LoudnessMatcher::settleSpread() noexcept
 
 void LoudnessMatcher::sanitiseMeans() noexcept
 {
-    // Nothing finite ever makes these non-finite, but a measurement that could
-    // not be trusted is forgotten rather than kept.
-    const double ceiling = static_cast<double> (measurementLimit) * measurementLimit * 64.0;
+    // The engine's side-chain limit keeps these far from overflow, but a
+    // measurement that could not be trusted is forgotten rather than kept.
+    const double ceiling = 1.0e12;
     bool trusted = std::isfinite (warmupSeconds);
     for (const auto* means : { &absolute1, &absolute2, &relative1, &relative2 })
         for (const double value : *means)
@@ -259,52 +248,19 @@ void LoudnessMatcher::matchChunk (Chunk& chunk) noexcept
         finishHop (chunk.applied[length - 1]);
 }
 
-void LoudnessMatcher::delayInputs (Chunk& chunk, size_t length) noexcept
+void LoudnessMatcher::delayInputs (const Chunk& chunk, size_t length) noexcept
 {
     // The probes act on the input the look-ahead later, as the engine's gain
-    // does. Samples beyond the measurement limit are clamped before anything
-    // sees them, and the hops around them are marked to be left out.
+    // does. A chunk is never longer than the look-ahead, so it reads only
+    // samples written before it: read the whole chunk, then write it.
     const auto d = static_cast<size_t> (delayLength);
     const auto channels = static_cast<size_t> (std::clamp (chunk.numChannels, 1, 2));
-    const float limit = measurementLimit;
-
-    float largest = 0.0f;
-    for (size_t s = 0; s < length; ++s)
-        largest = std::max (largest, std::max (chunk.lowPeak[s], chunk.highPeak[s]));
-    for (size_t c = 0; c < channels; ++c)
-        for (size_t s = 0; s < length; ++s)
-            largest = std::max (largest, std::abs (chunk.dry[c][s]));
-    const ChunkRows* dry = &chunk.dry;
-    if (! (largest <= limit))
-    {
-        for (size_t s = 0; s < length; ++s)
-        {
-            chunk.lowPeak[s] = std::min (chunk.lowPeak[s], limit);
-            chunk.highPeak[s] = std::min (chunk.highPeak[s], limit);
-            for (size_t c = 0; c < channels; ++c)
-            {
-                clampedDry[c][s] = std::clamp (chunk.dry[c][s], -limit, limit);
-                chunk.low[c][s] = std::clamp (chunk.low[c][s], -limit, limit);
-                chunk.high[c][s] = std::clamp (chunk.high[c][s], -limit, limit);
-            }
-        }
-        dry = &clampedDry;
-        quarantineRemaining = quarantineLength;
-    }
-    if (quarantineRemaining > 0)
-    {
-        hopExtreme = true;
-        quarantineRemaining = std::max (0, quarantineRemaining - static_cast<int> (length));
-    }
-
-    // A chunk is never longer than the look-ahead, so it reads only samples
-    // written before it: read the whole chunk, then write it.
     const auto w = static_cast<size_t> (delayWrite);
     const size_t r = w + 1 == d ? 0 : w + 1;
     const size_t readFirst = std::min (length, d - r), writeFirst = std::min (length, d - w);
     for (size_t c = 0; c < channels; ++c)
     {
-        const std::array<float, maxChunk>* sources[3] = { &(*dry)[c], &chunk.low[c], &chunk.high[c] };
+        const std::array<float, maxChunk>* sources[3] = { &chunk.dry[c], &chunk.low[c], &chunk.high[c] };
         std::array<float, maxChunk>* delayed[3] = { &delayedDry[c], &delayedLow[c], &delayedHigh[c] };
         for (size_t row = 0; row < 3; ++row)
         {
@@ -592,16 +548,11 @@ void LoudnessMatcher::finishHop (double appliedMakeupDb) noexcept
 {
     hopPosition = 0;
     pastHops[static_cast<size_t> (nextHopSlot)] = hopEnergy;
-    pastHopExtreme[static_cast<size_t> (nextHopSlot)] = hopExtreme;
     nextHopSlot = (nextHopSlot + 1) % hopsPerBlock;
     hopsHeld = std::min (hopsHeld + 1, hopsPerBlock);
     hopEnergy.fill (0.0);
-    hopExtreme = false;
 
-    bool blockUsable = hopsHeld == hopsPerBlock;
-    for (const bool extreme : pastHopExtreme)
-        blockUsable = blockUsable && ! extreme;
-    if (blockUsable)
+    if (hopsHeld == hopsPerBlock)
     {
         // The averaging time grows during warm-up, as in a fresh meter.
         double m = slowCoeff, o = fastCoeff;

@@ -39,9 +39,6 @@ public:
     static constexpr float gateFloorDb = -170.0f; // a low band at or under this never opens the gate
     static constexpr double gateHoldSeconds = 1.0;
     static constexpr double peakHoldFallDbPerSecond = 1.0;
-    // Samples beyond this magnitude are not audio any real recording holds: the
-    // measurement sees them clamped, and leaves out the blocks around them.
-    static constexpr float measurementLimit = 16.0f; // +24 dBFS
 
     // One sample of the engine's side-chain, as the matcher needs it.
     struct Input
@@ -50,7 +47,7 @@ public:
         // only when the gate or a probe can tell the difference.
         float lowPeak = 0.0f; // 150 Hz band
         float highPeak = 0.0f; // 300 Hz band
-        const float* dry = nullptr; // per channel input samples, finite
+        const float* dry = nullptr; // per channel input samples, finite and within the side-chain's limit
         const float* low = nullptr; // per channel 150 Hz side-chain samples
         const float* high = nullptr;
         int numChannels = 0;
@@ -113,7 +110,7 @@ private:
 
     float gateLowBand (float lowPeak) noexcept;
     void refreshGateBound() noexcept;
-    void delayInputs (Chunk& chunk, std::size_t length) noexcept;
+    void delayInputs (const Chunk& chunk, std::size_t length) noexcept;
     void detectProbes (const Chunk& chunk, std::size_t length) noexcept;
     void lookAheadAndSmooth (std::size_t length) noexcept;
     void computeProbeOutputs (int numChannels, std::size_t length) noexcept;
@@ -185,7 +182,7 @@ private:
     alignas (64) LaneFloats heldGrDb {};
     // Per-chunk working values.
     std::array<float, maxChunk> chunkLowDb {};
-    ChunkRows delayedDry {}, delayedLow {}, delayedHigh {}, clampedDry {};
+    ChunkRows delayedDry {}, delayedLow {}, delayedHigh {};
     alignas (64) std::array<LaneFloats, maxChunk> chunkHeld {}; // held reduction per sample
     alignas (64) std::array<LaneFloats, maxChunk> chunkSmoothed {}; // the smoothed reduction per sample
     alignas (64) std::array<std::array<LaneDoubles, maxChunk>, 2> chunkLanes {}; // output per channel and sample
@@ -198,11 +195,6 @@ private:
     alignas (64) LaneDoubles hopEnergy {};
     std::array<LaneDoubles, hopsPerBlock> pastHops {};
     int hopLength = 1, hopPosition = 0, hopsHeld = 0, nextHopSlot = 0;
-    // Hops left out of the measurement: those that held, or followed closely
-    // on, a sample beyond measurementLimit.
-    int quarantineLength = 1, quarantineRemaining = 0;
-    std::array<bool, hopsPerBlock> pastHopExtreme {};
-    bool hopExtreme = false;
 
     // Slow means, first and second stage, gated absolutely and relatively.
     alignas (64) LaneDoubles absolute1 {}, absolute2 {}, relative1 {}, relative2 {};

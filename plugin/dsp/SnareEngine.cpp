@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -13,6 +14,19 @@ constexpr double lowCornerAngular = 942.4777960769379;
 constexpr double highCornerAngular = 1884.9555921538758;
 
 bool isUsableKnob (float value) noexcept { return std::isfinite (value); }
+
+// The output of extreme finite input stays finite, whatever the make-up.
+float finiteOutput (float y) noexcept
+{
+    constexpr float largest = std::numeric_limits<float>::max();
+    return std::clamp (y, -largest, largest);
+}
+
+// What the side-chain and the loudness measurement see of an input sample.
+// Beyond the limit no recording goes: such a sample is as good as lost, and
+// like a non-finite one it is silence to them, so one wild sample can neither
+// hold the limiter down for seconds nor move the learnt make-up.
+float measuredSample (float x) noexcept { return std::abs (x) <= SnareEngine::sidechainLimit ? x : 0.0f; }
 
 // 10 to the power (dB / 20) in double, as exp: it runs on every sample while the
 // make-up moves, so a whole chunk's gains are computed in one vector loop.
@@ -168,7 +182,11 @@ void SnareEngine::reset() noexcept
     blockMaxGrDb = 0.0f;
     blockClipPeakDb = 0.0f;
 
-    // What the matcher has learnt stays, and so does the applied make-up.
+    // What the matcher has learnt stays, and so does the applied make-up,
+    // unless it could not be trusted.
+    if (! (std::isfinite (appliedMakeupDb) && appliedMakeupDb >= LoudnessMatcher::minMakeupDb
+           && appliedMakeupDb <= LoudnessMatcher::maxMakeupDb))
+        appliedMakeupDb = 0.0;
     matcher.reset();
     std::fill (makeupDelay.begin(), makeupDelay.end(), appliedMakeupDb);
     appliedMakeupGain = makeupGainForDb (appliedMakeupDb);
@@ -307,11 +325,13 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
         // Side-chain high-passes over the chunk, on the input with non-finite samples silenced.
         for (int c = 0; c < numChannels; ++c)
         {
-            auto& dry = chunk.dry[static_cast<size_t> (c)];
+            auto& dry = chunkDry[static_cast<size_t> (c)];
+            auto& measured = chunk.dry[static_cast<size_t> (c)];
             for (int s = 0; s < length; ++s)
             {
                 const float in = channels[c][start + s];
                 dry[static_cast<size_t> (s)] = std::isfinite (in) ? in : 0.0f;
+                measured[static_cast<size_t> (s)] = measuredSample (in);
             }
         }
         filters.processChunk<numChannels> (chunk.dry, chunk.low, chunk.high, length);
@@ -398,12 +418,12 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
             for (int c = 0; c < numChannels; ++c)
             {
                 const auto base = static_cast<size_t> (c * delay);
-                dryDelay[base + static_cast<size_t> (w)] = chunk.dry[static_cast<size_t> (c)][j];
+                dryDelay[base + static_cast<size_t> (w)] = chunkDry[static_cast<size_t> (c)][j];
                 sidechainDelay[base + static_cast<size_t> (w)] = chunkSide[static_cast<size_t> (c)][j];
                 float y = gain * dryDelay[base + static_cast<size_t> (r)];
                 if (clip.clipOn)
                     clipPeak = std::max (clipPeak, clip.apply (y, gain * sidechainDelay[base + static_cast<size_t> (r)]));
-                channels[c][start + s] = y * appliedMakeupGain;
+                channels[c][start + s] = finiteOutput (y * appliedMakeupGain);
             }
             writeIndex = r;
         }
@@ -445,7 +465,7 @@ void SnareEngine::processChannelsBypassed (float* const* channels, int numSample
         {
             in[c] = channels[c][i];
             const bool finite = std::isfinite (in[c]);
-            x[c] = finite ? in[c] : 0.0f;
+            x[c] = measuredSample (in[c]);
             dryMayHoldNonFinite = dryMayHoldNonFinite || ! finite;
         }
         filters.process<numChannels> (x, u, v);

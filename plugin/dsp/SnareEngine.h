@@ -19,6 +19,10 @@ class SnareEngine
 public:
     SnareEngine() = default;
 
+    // Input samples beyond this magnitude (+24 dBFS) are silence to the
+    // side-chain and the loudness measurement; the audio path passes them on.
+    static constexpr float sidechainLimit = 16.0f;
+
     // Sizes every buffer for the rate and resets; the learnt make-up survives.
     void prepare (double sampleRate, int numChannels);
     void reset() noexcept;
@@ -116,6 +120,6 @@ private:
 
     // One chunk of samples between the detector, the matcher and the output.
     LoudnessMatcher::Chunk matcherChunk;
-    LoudnessMatcher::ChunkRows chunkSide {};
+    LoudnessMatcher::ChunkRows chunkDry {}, chunkSide {};
     std::array<float, LoudnessMatcher::maxChunk> chunkGain {}, chunkMakeupGain {};
 };
