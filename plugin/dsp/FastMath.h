@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KnobLaws.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -39,7 +41,7 @@ inline float laneExp (float x) noexcept
 // library's over the levels audio reaches. Not for NaN or infinity.
 inline float laneLevelToDb (float level) noexcept
 {
-    const float x = std::max (level, 1.0e-9f);
+    const float x = std::max (level, levelFloor);
     std::int32_t bits;
     std::memcpy (&bits, &x, sizeof (bits));
     const std::int32_t exponent = (bits - 0x3f3504f3) >> 23; // 0x3f3504f3: the bits of sqrt 0.5

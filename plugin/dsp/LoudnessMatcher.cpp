@@ -124,7 +124,7 @@ void LoudnessMatcher::reset() noexcept
     smoothingSum.fill (0.0);
     smoothingPosition = 0;
 
-    peakHoldDb = -200.0f;
+    peakHoldDb = peakHoldResetDb;
     gateRemaining = 0;
     refreshGateBound();
 
@@ -176,7 +176,7 @@ float LoudnessMatcher::gateLowBand (float lowPeak) noexcept
 {
     // Well under the falling peak hold and under every low-band probe's knee,
     // the level changes nothing and needs no logarithm.
-    const float level = std::max (1.0e-9f, lowPeak);
+    const float level = std::max (plim::levelFloor, lowPeak);
     float lowDb = floorDb;
     if (level < gateBoundLevel && level < lowBandUnderKneeLevel)
     {
@@ -460,7 +460,7 @@ PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (int numChannels, size
                 for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
                 {
                     const float magnitude = std::abs (drivens[p]);
-                    const float h = 1.0f + 0.5f * plim::laneTanhNonNegative (2.0f * (magnitude - 1.0f));
+                    const float h = 1.0f + plim::clipHeadroom * plim::laneTanhNonNegative ((magnitude - 1.0f) / plim::clipHeadroom);
                     const float signedH = drivens[p] < 0.0f ? -h : h;
                     const float added = (signedH * invDriveGain[p] - xs[p]) * thresholdGain[p];
                     output[p] += (magnitude > 1.0f && clipLane[p] != 0) ? added : 0.0f;

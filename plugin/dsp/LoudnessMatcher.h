@@ -126,7 +126,8 @@ private:
     double slowCoeff = 0.0, fastCoeff = 0.0; // per hop
     double warmupSeconds = warmupStartSeconds;
     float releasePerSample = 0.0f;
-    float peakHoldDb = -200.0f;
+    static constexpr float peakHoldResetDb = -200.0f; // under any level, so the first one sets the hold
+    float peakHoldDb = peakHoldResetDb;
     float peakDecayPerSample = 0.0f;
     // A low-band level under gateBoundLevel can neither raise the peak hold
     // nor open the gate while the hold stays within 0.005 dB under gateBoundDb.
