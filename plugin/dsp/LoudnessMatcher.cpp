@@ -65,6 +65,7 @@ void LoudnessMatcher::prepare (const plim::EngineConfig& config)
     fastCoeff = 1.0 - std::exp (-hopTime / (slowSeconds * fastToSlow));
     gateLength = static_cast<int> (std::max (1L, std::lround (gateHoldSeconds * sampleRate)));
     peakDecayPerSample = static_cast<float> (peakHoldFallDbPerSecond / sampleRate);
+    warmupStep = warmupPerGatedSecond / sampleRate;
 
     delayLength = config.delayLength;
     inputDelay.assign (static_cast<size_t> (6 * delayLength), 0.0f);
@@ -72,10 +73,9 @@ void LoudnessMatcher::prepare (const plim::EngineConfig& config)
     heldBlock.assign (static_cast<size_t> (windowLength), LaneFloats {});
     suffixMax.assign (static_cast<size_t> (windowLength + 1), LaneFloats {});
     smoothingLength = config.smoothingLength;
-    smoothingRing.assign (static_cast<size_t> (smoothingLength), LaneDoubles {});
+    smoothingRing.assign (static_cast<size_t> (smoothingLength), LaneFloats {});
+    invSmoothingLength = 1.0f / static_cast<float> (smoothingLength);
 
-    firstBlended = firstHigh = numProbes;
-    highBandUnderKneeLevel = lowBandUnderKneeLevel = 1.0f;
     for (int p = numProbes - 1; p >= 0; --p)
     {
         const float k = probePositions[static_cast<size_t> (p)];
@@ -90,21 +90,8 @@ void LoudnessMatcher::prepare (const plim::EngineConfig& config)
         // (1 - t) b + t c is exactly b at t = 0 and exactly c at t = 1.
         sideLowWeight[i] = 1.0f - blend[i];
         sideHighWeight[i] = blend[i];
-        // Margin far beyond the rounding of the logarithm and the power.
-        underKneeLevel[i] = plim::dbToGain (thresholdDb[i] - plim::kneeHalfWidthDb) * 0.9999f;
 
-        // Blend and drive rise with the knob, so each kind is one run of probes.
-        if (blend[i] > 0.0f)
-            firstBlended = p;
-        else
-            lowBandUnderKneeLevel = std::min (lowBandUnderKneeLevel, underKneeLevel[i]);
-        if (blend[i] >= 1.0f)
-        {
-            firstHigh = p;
-            highBandUnderKneeLevel = std::min (highBandUnderKneeLevel, underKneeLevel[i]);
-        }
         clipLane[i] = clip.clipOn ? 1 : 0;
-        levelSource[i] = blend[i] >= 1.0f ? highBand : (blend[i] > 0.0f ? blendedBand : lowBand);
     }
 }
 
@@ -120,8 +107,8 @@ void LoudnessMatcher::reset() noexcept
     std::fill (suffixMax.begin(), suffixMax.end(), LaneFloats {});
     prefixMax.fill (0.0f);
     windowPosition = 0;
-    std::fill (smoothingRing.begin(), smoothingRing.end(), LaneDoubles {});
-    smoothingSum.fill (0.0);
+    std::fill (smoothingRing.begin(), smoothingRing.end(), LaneFloats {});
+    smoothingSum.fill (0.0f);
     smoothingPosition = 0;
 
     peakHoldDb = peakHoldResetDb;
@@ -172,26 +159,23 @@ void LoudnessMatcher::refreshGateBound() noexcept
     gateBoundLevel = plim::dbToGain (peakHoldDb - (gateWindowDb + 0.01f) - peakDecayPerSample);
 }
 
-float LoudnessMatcher::gateLowBand (float lowPeak) noexcept
+inline void LoudnessMatcher::gateLowBand (float lowPeak) noexcept
 {
-    // Well under the falling peak hold and under every low-band probe's knee,
-    // the level changes nothing and needs no logarithm.
+    // Well under the falling peak hold the level changes nothing and needs no logarithm.
     const float level = std::max (plim::levelFloor, lowPeak);
-    float lowDb = floorDb;
-    if (level < gateBoundLevel && level < lowBandUnderKneeLevel)
+    if (level < gateBoundLevel)
     {
         peakHoldDb = peakHoldDb - peakDecayPerSample;
     }
     else
     {
-        lowDb = plim::laneLevelToDb (level);
+        const float lowDb = plim::laneLevelToDb (level);
         peakHoldDb = std::max (peakHoldDb - peakDecayPerSample, lowDb);
         if (lowDb > peakHoldDb - gateWindowDb && lowDb > gateFloorDb)
             gateRemaining = gateLength;
     }
     if (peakHoldDb < gateBoundDb - 0.005f || peakHoldDb > gateBoundDb + 0.5f)
         refreshGateBound();
-    return lowDb;
 }
 
 double LoudnessMatcher::matchStep (const Input& in, float knob, double appliedMakeupDb) noexcept
@@ -228,12 +212,12 @@ void LoudnessMatcher::matchChunk (Chunk& chunk) noexcept
         // slowly falling peak, and for a second after. It drives the warm-up only:
         // a fresh instance averages over a short time that grows to 8 s,
         // advancing half a second per second of open gate.
-        chunkLowDb[s] = gateLowBand (chunk.lowPeak[s]);
+        gateLowBand (chunk.lowPeak[s]);
         if (gateRemaining > 0)
         {
             --gateRemaining;
             if (warmupSeconds < slowSeconds)
-                warmupSeconds = std::min (warmupSeconds + warmupPerGatedSecond / sampleRate, slowSeconds);
+                warmupSeconds = std::min (warmupSeconds + warmupStep, slowSeconds);
         }
     }
 
@@ -291,35 +275,29 @@ void LoudnessMatcher::findSegment (float knob) noexcept
 PLIM_LANE_LOOPS void LoudnessMatcher::detectProbes (const Chunk& chunk, size_t length) noexcept
 {
     // Detector levels and hold-and-fall, sample by sample: each sample's held
-    // reduction starts from the previous one's. Only the knee decision needs a
-    // level, so a level surely under a probe's knee skips the logarithm and
-    // stands in as the floor. Blended probes take the largest blend of the
-    // band magnitudes over the channels.
+    // reduction starts from the previous one's. Every probe's level is the
+    // largest blend of the band magnitudes over the channels, with weights
+    // 1 and 0 for the pure bands (exactly the band peaks), all lanes at once.
     const auto lastChannel = static_cast<size_t> (std::clamp (chunk.numChannels, 1, 2) - 1);
     const float release = releasePerSample;
     for (size_t s = 0; s < length; ++s)
     {
         const float u0 = std::abs (chunk.low[0][s]), v0 = std::abs (chunk.high[0][s]);
         const float u1 = std::abs (chunk.low[lastChannel][s]), v1 = std::abs (chunk.high[lastChannel][s]);
-        // Only the few blended probes read this lane's own level.
-        for (int p = firstBlended; p < firstHigh; ++p)
+        alignas (64) LaneFloats level;
+        for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
         {
-            const auto i = static_cast<size_t> (p);
-            const float t = blend[i];
-            const float w = std::max (t * v0 + sideLowWeight[i] * u0, t * v1 + sideLowWeight[i] * u1);
-            blendedMagnitude[i] = w < underKneeLevel[i] ? floorDb : plim::laneLevelToDb (w);
+            const float t = blend[p];
+            const float w = std::max (t * v0 + sideLowWeight[p] * u0, t * v1 + sideLowWeight[p] * u1);
+            level[p] = plim::laneLevelToDb (w);
         }
-        const float highPeak = chunk.highPeak[s];
-        const float highDb = highPeak < highBandUnderKneeLevel ? floorDb : plim::laneLevelToDb (highPeak);
-        const float lowDb = chunkLowDb[s];
 
         // Knee and hold-and-fall across all lanes; every branch is a select. The
         // input lane's threshold is out of reach, so it never holds a reduction.
         auto& held = chunkHeld[s];
         for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
         {
-            const float level = levelSource[p] == lowBand ? lowDb : (levelSource[p] == highBand ? highDb : blendedMagnitude[p]);
-            const float e = level - thresholdDb[p];
+            const float e = level[p] - thresholdDb[p];
             const float d = e + plim::kneeHalfWidthDb;
             const float quadratic = d * d / (4.0f * plim::kneeHalfWidthDb);
             float gr = e < plim::kneeHalfWidthDb ? quadratic : e;
@@ -340,16 +318,14 @@ PLIM_LANE_LOOPS void LoudnessMatcher::lookAheadAndSmooth (size_t length) noexcep
     // the previous block from the same position on, which a backward pass
     // finds once per block: a few comparisons per sample for any window.
     // Reductions are never negative, so 0 stands for "nothing yet".
-    using plim::DoubleLanes;
     using plim::FloatLanes;
     constexpr size_t vectors = numLanes / FloatLanes::size;
-    constexpr size_t quarters = numLanes / DoubleLanes::size;
     const auto window = static_cast<size_t> (windowLength);
     const auto smoothing = static_cast<size_t> (smoothingLength);
-    const auto divisor = DoubleLanes::broadcast (static_cast<double> (smoothingLength));
+    const auto scale = FloatLanes::broadcast (invSmoothingLength);
     LaneFloats* const block = heldBlock.data();
     LaneFloats* const suffix = suffixMax.data();
-    LaneDoubles* const ring = smoothingRing.data();
+    LaneFloats* const ring = smoothingRing.data();
     size_t position = static_cast<size_t> (windowPosition), slot = static_cast<size_t> (smoothingPosition);
     for (size_t s = 0; s < length; ++s)
     {
@@ -379,24 +355,23 @@ PLIM_LANE_LOOPS void LoudnessMatcher::lookAheadAndSmooth (size_t length) noexcep
             }
         }
 
-        // Moving average in double, as the engine's; the sum is rebuilt once
-        // per lap so rounding cannot drift.
-        double* const oldest = ring[slot].data();
+        // Moving average; the sum is rebuilt once per lap so rounding cannot drift.
+        float* const oldest = ring[slot].data();
         const bool lapEnds = ++slot == smoothing;
-        for (size_t q = 0; q < quarters; ++q)
+        for (size_t v = 0; v < vectors; ++v)
         {
-            const size_t at = q * DoubleLanes::size;
-            const auto next = DoubleLanes::fromFloats (maximum.data() + at);
-            auto sum = DoubleLanes::load (smoothingSum.data() + at) + (next - DoubleLanes::load (oldest + at));
+            const size_t at = v * FloatLanes::size;
+            const auto next = FloatLanes::load (maximum.data() + at);
+            auto sum = FloatLanes::load (smoothingSum.data() + at) + (next - FloatLanes::load (oldest + at));
             next.store (oldest + at);
             if (lapEnds)
             {
-                sum = DoubleLanes::load (ring[0].data() + at);
+                sum = FloatLanes::load (ring[0].data() + at);
                 for (size_t j = 1; j < smoothing; ++j)
-                    sum = sum + DoubleLanes::load (ring[j].data() + at);
+                    sum = sum + FloatLanes::load (ring[j].data() + at);
             }
             sum.store (smoothingSum.data() + at);
-            (sum / divisor).storeFloats (chunkSmoothed[s].data() + at);
+            (sum * scale).store (chunkSmoothed[s].data() + at);
         }
         if (lapEnds)
             slot = 0;
@@ -531,15 +506,32 @@ PLIM_LANE_LOOPS void LoudnessMatcher::kWeightAndAccumulate (int numChannels, siz
 void LoudnessMatcher::computeTargets (Chunk& chunk, size_t length) noexcept
 {
     // Interpolation by the ramped knob between the two probes around it, each
-    // probe's make-up moving across the hop towards its newest value.
+    // probe's make-up moving across the hop towards its newest value. With the
+    // knob still and both probes measured, the target is a straight line in
+    // the chunk's samples.
+    findSegment (chunk.knob[0]);
+    const auto i = static_cast<size_t> (segmentIndex);
+    bool still = spreadToValid[i] && spreadToValid[i + 1];
+    for (size_t s = 1; s < length; ++s)
+        still = still && chunk.knob[s] == chunk.knob[0];
+    if (still)
+    {
+        const double f = segmentFraction;
+        const double start = spreadFrom[i] + (spreadFrom[i + 1] - spreadFrom[i]) * f;
+        const double du = spreadTo[i] - spreadFrom[i], dv = spreadTo[i + 1] - spreadFrom[i + 1];
+        const double slope = (du + (dv - du) * f) * invHopLength;
+        for (size_t s = 0; s < length; ++s)
+            chunk.target[s] = start + slope * static_cast<double> (hopPosition + static_cast<int> (s) + 1);
+        return;
+    }
     for (size_t s = 0; s < length; ++s)
     {
         findSegment (chunk.knob[s]);
-        const auto i = static_cast<size_t> (segmentIndex);
+        const auto j = static_cast<size_t> (segmentIndex);
         const double along = (hopPosition + static_cast<int> (s) + 1) * invHopLength;
         const double applied = chunk.applied[s];
-        const double u = spreadToValid[i] ? spreadFrom[i] + (spreadTo[i] - spreadFrom[i]) * along : applied;
-        const double v = spreadToValid[i + 1] ? spreadFrom[i + 1] + (spreadTo[i + 1] - spreadFrom[i + 1]) * along : applied;
+        const double u = spreadToValid[j] ? spreadFrom[j] + (spreadTo[j] - spreadFrom[j]) * along : applied;
+        const double v = spreadToValid[j + 1] ? spreadFrom[j + 1] + (spreadTo[j + 1] - spreadFrom[j + 1]) * along : applied;
         chunk.target[s] = u + (v - u) * segmentFraction;
     }
 }

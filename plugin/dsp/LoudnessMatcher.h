@@ -108,7 +108,7 @@ private:
     using LaneFloats = std::array<float, numLanes>;
     using LaneDoubles = std::array<double, numLanes>;
 
-    float gateLowBand (float lowPeak) noexcept;
+    void gateLowBand (float lowPeak) noexcept;
     void refreshGateBound() noexcept;
     void delayInputs (const Chunk& chunk, std::size_t length) noexcept;
     void detectProbes (const Chunk& chunk, std::size_t length) noexcept;
@@ -125,6 +125,7 @@ private:
     double sampleRate = 44100.0;
     double slowCoeff = 0.0, fastCoeff = 0.0; // per hop
     double warmupSeconds = warmupStartSeconds;
+    double warmupStep = 0.0; // warm-up advance per sample of open gate
     float releasePerSample = 0.0f;
     static constexpr float peakHoldResetDb = -200.0f; // under any level, so the first one sets the hold
     float peakHoldDb = peakHoldResetDb;
@@ -132,15 +133,10 @@ private:
     // A low-band level under gateBoundLevel can neither raise the peak hold
     // nor open the gate while the hold stays within 0.005 dB under gateBoundDb.
     float gateBoundDb = 0.0f, gateBoundLevel = 0.0f;
-    float lowBandUnderKneeLevel = 1.0f;
     int gateLength = 1;
     float segmentKnob = -1.0f, segmentFraction = 0.0f; // the knob's probe segment, kept while the knob stays
     int segmentIndex = 0;
     int gateRemaining = 0;
-
-    // Probe index ranges by side-chain: [0, firstBlended) use the 150 Hz band,
-    // [firstBlended, firstHigh) a blend, the rest the 300 Hz band.
-    int firstBlended = numProbes, firstHigh = numProbes;
 
     // Probe settings, one lane per probe.
     alignas (64) LaneFloats thresholdDb {};
@@ -150,17 +146,7 @@ private:
     alignas (64) LaneFloats invDriveGain {};
     alignas (64) LaneFloats blend {};
     alignas (64) std::array<std::int32_t, numLanes> clipLane {}; // 1 where the probe has the clip stage
-    enum : std::int32_t
-    {
-        lowBand,
-        blendedBand,
-        highBand
-    };
-    alignas (64) std::array<std::int32_t, numLanes> levelSource {}; // which level a lane's knee sees
     alignas (64) LaneFloats sideLowWeight {}, sideHighWeight {};
-    alignas (64) LaneFloats underKneeLevel {}; // below this a probe's knee cannot engage
-    float highBandUnderKneeLevel = 1.0f;
-    static constexpr float floorDb = -180.0f;
 
     // The input of every channel delayed by the look-ahead, as the engine's
     // output stage sees it: dry, 150 Hz and 300 Hz rows, channel after channel.
@@ -174,15 +160,16 @@ private:
     LaneFloats prefixMax {};
     int windowLength = 1, windowPosition = 0;
     // Moving average of that maximum over smoothingLength samples.
-    std::vector<LaneDoubles> smoothingRing; // the maxima, exactly, in double
-    alignas (64) LaneDoubles smoothingSum {};
+    // In single precision, rebuilt from the ring once per lap; the reference
+    // evaluation does the same, and the engine's own smoothing works so in double.
+    std::vector<LaneFloats> smoothingRing;
+    alignas (64) LaneFloats smoothingSum {};
     int smoothingLength = 1, smoothingPosition = 0;
+    float invSmoothingLength = 1.0f;
 
     // Per-sample working values and state.
-    alignas (64) LaneFloats blendedMagnitude {}; // a blended probe's level in dB; unused elsewhere
     alignas (64) LaneFloats heldGrDb {};
     // Per-chunk working values.
-    std::array<float, maxChunk> chunkLowDb {};
     ChunkRows delayedDry {}, delayedLow {}, delayedHigh {};
     alignas (64) std::array<LaneFloats, maxChunk> chunkHeld {}; // held reduction per sample
     alignas (64) std::array<LaneFloats, maxChunk> chunkSmoothed {}; // the smoothed reduction per sample

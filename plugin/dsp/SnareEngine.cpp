@@ -32,6 +32,14 @@ float measuredSample (float x) noexcept { return std::abs (x) <= SnareEngine::si
 // make-up moves, so a whole chunk's gains are computed in one vector loop.
 float makeupGainForDb (double db) noexcept { return static_cast<float> (plim::laneExpDouble (db * 0.11512925464970229)); }
 
+// The limiter's gains of a chunk from its smoothed reductions in dB, in place,
+// in one vector loop; exactly 1 where nothing is reduced.
+PLIM_LANE_LOOPS void reductionGains (float* reductionDb, int length) noexcept
+{
+    for (int i = 0; i < length; ++i)
+        reductionDb[i] = plim::laneExp (-reductionDb[i] * plim::gainReductionToExponent);
+}
+
 PLIM_LANE_LOOPS void makeupGainsForDb (const double* db, float* gains, int length) noexcept
 {
     for (int i = 0; i < length; ++i)
@@ -211,7 +219,7 @@ void SnareEngine::setKnobTarget (float value) noexcept
     rampStep = (knobTarget - knobCurrent) / static_cast<float> (config.rampLength);
 }
 
-void SnareEngine::stepKnobRamp() noexcept
+inline void SnareEngine::stepKnobRamp() noexcept
 {
     if (rampRemaining > 0)
     {
@@ -220,7 +228,7 @@ void SnareEngine::stepKnobRamp() noexcept
     }
 }
 
-void SnareEngine::updateDetectorSettings() noexcept
+inline void SnareEngine::updateDetectorSettings() noexcept
 {
     if (knobCurrent == detectorKnob)
         return;
@@ -231,7 +239,7 @@ void SnareEngine::updateDetectorSettings() noexcept
     sidechainBlend = plim::sidechainBlendForKnob (k);
 }
 
-float SnareEngine::nextSmoothedGainReductionDb (float gainReductionDb) noexcept
+inline float SnareEngine::nextSmoothedGainReductionDb (float gainReductionDb) noexcept
 {
     heldGrDb = plim::holdAndFall (heldGrDb, config.releasePerSample, gainReductionDb);
 
@@ -380,7 +388,7 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
             if (detector > kneeStart)
                 gainReductionDb = plim::kneeGainReductionDb (plim::laneLevelToDb (detector) - thresholdDb);
             const float smoothedDb = nextSmoothedGainReductionDb (gainReductionDb);
-            chunkGain[j] = smoothedDb != 0.0f ? std::exp (-smoothedDb * plim::gainReductionToExponent) : 1.0f;
+            chunkGain[j] = smoothedDb;
             blockMax = std::max (blockMax, smoothedDb);
 
             chunk.knob[j] = knobCurrent;
@@ -391,6 +399,7 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
             appliedIndex = appliedIndex + 1 == delay ? 0 : appliedIndex + 1;
         }
 
+        reductionGains (chunkGain.data(), length);
         matcher.matchChunk (chunk);
         makeupGainsForDb (chunk.target.data(), chunkMakeupGain.data(), length);
 

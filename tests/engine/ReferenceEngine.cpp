@@ -111,7 +111,7 @@ void ReferenceEngine::reset()
         p.heldHistory.assign ((size_t) (lookahead + 1), 0.0f);
         p.smoothingRing.assign ((size_t) smoothingLength, 0.0f);
         p.smoothingPos = 0;
-        p.smoothingSum = 0.0;
+        p.smoothingSum = 0.0f;
         if (p.makeupValid)
             p.makeupFrom += (p.makeupTo - p.makeupFrom) * ((double) hopPosition / hopLength);
     }
@@ -261,17 +261,17 @@ double ReferenceEngine::matchStep (const float* x, const float* u, const float* 
         probe.heldHistory.push_back (probe.heldGrDb);
         probe.heldHistory.erase (probe.heldHistory.begin());
         const float maximum = *std::max_element (probe.heldHistory.begin(), probe.heldHistory.end());
-        probe.smoothingSum += (double) maximum - (double) probe.smoothingRing[(size_t) probe.smoothingPos];
+        probe.smoothingSum += maximum - probe.smoothingRing[(size_t) probe.smoothingPos];
         probe.smoothingRing[(size_t) probe.smoothingPos] = maximum;
         probe.smoothingPos++;
         if (probe.smoothingPos == smoothingLength)
         {
             probe.smoothingPos = 0;
-            probe.smoothingSum = 0.0;
+            probe.smoothingSum = 0.0f;
             for (int k = 0; k < smoothingLength; ++k)
-                probe.smoothingSum += (double) probe.smoothingRing[(size_t) k];
+                probe.smoothingSum += probe.smoothingRing[(size_t) k];
         }
-        const float smoothed = (float) (probe.smoothingSum / smoothingLength);
+        const float smoothed = probe.smoothingSum * (1.0f / (float) smoothingLength);
         const float gain = std::exp (-smoothed * 0.115129255f);
 
         const size_t lane = (size_t) (&probe - probes.data());

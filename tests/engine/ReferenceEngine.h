@@ -29,9 +29,9 @@ private:
         float driveGain = 1.0f, invDriveGain = 1.0f, blend = 0.0f, heldGrDb = 0.0f;
         bool clipOn = false;
         std::vector<float> heldHistory; // the last L + 1 held values
-        std::vector<float> smoothingRing; // the engine's moving average, literally
+        std::vector<float> smoothingRing; // the moving average: a running sum rebuilt once per lap, in float
         int smoothingPos = 0;
-        double smoothingSum = 0.0;
+        float smoothingSum = 0.0f;
         double kState[2][4] {};
         double absolute1 = 0.0, absolute2 = 0.0, relative1 = 0.0, relative2 = 0.0;
         double makeupFrom = 0.0, makeupTo = 0.0;
