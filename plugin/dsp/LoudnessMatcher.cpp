@@ -120,6 +120,7 @@ void LoudnessMatcher::reset() noexcept
     sanitiseMeans();
     settleSpread();
     hopEnergy.fill (0.0);
+    atRest = true;
     hopsHeld = 0;
     nextHopSlot = 0;
 }
@@ -203,6 +204,50 @@ void LoudnessMatcher::matchChunk (Chunk& chunk) noexcept
     if (length == 0)
         return;
     const int numChannels = std::clamp (chunk.numChannels, 1, 2);
+
+    // From a reset until the first sample that is not digital silence nothing
+    // moves, not even the 100 ms grid: a host that runs silence before the
+    // audio, for however long, gets the same output as one that does not.
+    if (atRest)
+    {
+        size_t first = length;
+        for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+            for (size_t s = 0; s < length; ++s)
+                if (chunk.dry[c][s] != 0.0f || chunk.low[c][s] != 0.0f || chunk.high[c][s] != 0.0f)
+                    first = std::min (first, s);
+        for (size_t s = 0; s < first; ++s)
+        {
+            findSegment (chunk.knob[s]);
+            const double u = makeupForProbe (segmentIndex, chunk.applied[s]);
+            const double v = makeupForProbe (segmentIndex + 1, chunk.applied[s]);
+            chunk.target[s] = u + (v - u) * segmentFraction;
+        }
+        if (first == length)
+            return;
+        atRest = false;
+        if (first > 0)
+        {
+            // The measurement starts exactly at the first sound, wherever the
+            // host's block boundaries fall.
+            Chunk rest;
+            rest.length = static_cast<int> (length - first);
+            rest.numChannels = numChannels;
+            const auto shift = [first, &length] (auto& to, const auto& from) { std::copy (from.begin() + static_cast<std::ptrdiff_t> (first), from.begin() + static_cast<std::ptrdiff_t> (length), to.begin()); };
+            shift (rest.lowPeak, chunk.lowPeak);
+            shift (rest.highPeak, chunk.highPeak);
+            shift (rest.knob, chunk.knob);
+            shift (rest.applied, chunk.applied);
+            for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+            {
+                shift (rest.dry[c], chunk.dry[c]);
+                shift (rest.low[c], chunk.low[c]);
+                shift (rest.high[c], chunk.high[c]);
+            }
+            matchChunk (rest);
+            std::copy (rest.target.begin(), rest.target.begin() + rest.length, chunk.target.begin() + static_cast<std::ptrdiff_t> (first));
+            return;
+        }
+    }
 
     delayInputs (chunk, length);
 
@@ -506,9 +551,14 @@ PLIM_LANE_LOOPS void LoudnessMatcher::kWeightAndAccumulate (int numChannels, siz
 void LoudnessMatcher::computeTargets (Chunk& chunk, size_t length) noexcept
 {
     // Interpolation by the ramped knob between the two probes around it, each
-    // probe's make-up moving across the hop towards its newest value. With the
-    // knob still and both probes measured, the target is a straight line in
-    // the chunk's samples.
+    // probe's make-up moving across the hop towards its newest value: for a
+    // knob in segment i at fraction f, a straight line in the position in the
+    // hop. The same expression for every sample, however the chunk is cut.
+    const auto line = [this] (size_t i, double f, int position) {
+        const double start = spreadFrom[i] + (spreadFrom[i + 1] - spreadFrom[i]) * f;
+        const double du = spreadTo[i] - spreadFrom[i], dv = spreadTo[i + 1] - spreadFrom[i + 1];
+        return start + (du + (dv - du) * f) * invHopLength * static_cast<double> (position);
+    };
     findSegment (chunk.knob[0]);
     const auto i = static_cast<size_t> (segmentIndex);
     bool still = spreadToValid[i] && spreadToValid[i + 1];
@@ -517,18 +567,21 @@ void LoudnessMatcher::computeTargets (Chunk& chunk, size_t length) noexcept
     if (still)
     {
         const double f = segmentFraction;
-        const double start = spreadFrom[i] + (spreadFrom[i + 1] - spreadFrom[i]) * f;
-        const double du = spreadTo[i] - spreadFrom[i], dv = spreadTo[i + 1] - spreadFrom[i + 1];
-        const double slope = (du + (dv - du) * f) * invHopLength;
         for (size_t s = 0; s < length; ++s)
-            chunk.target[s] = start + slope * static_cast<double> (hopPosition + static_cast<int> (s) + 1);
+            chunk.target[s] = line (i, f, hopPosition + static_cast<int> (s) + 1);
         return;
     }
     for (size_t s = 0; s < length; ++s)
     {
         findSegment (chunk.knob[s]);
         const auto j = static_cast<size_t> (segmentIndex);
-        const double along = (hopPosition + static_cast<int> (s) + 1) * invHopLength;
+        const int position = hopPosition + static_cast<int> (s) + 1;
+        if (spreadToValid[j] && spreadToValid[j + 1])
+        {
+            chunk.target[s] = line (j, segmentFraction, position);
+            continue;
+        }
+        const double along = position * invHopLength;
         const double applied = chunk.applied[s];
         const double u = spreadToValid[j] ? spreadFrom[j] + (spreadTo[j] - spreadFrom[j]) * along : applied;
         const double v = spreadToValid[j + 1] ? spreadFrom[j + 1] + (spreadTo[j + 1] - spreadFrom[j + 1]) * along : applied;

@@ -183,6 +183,7 @@ private:
     alignas (64) LaneDoubles hopEnergy {};
     std::array<LaneDoubles, hopsPerBlock> pastHops {};
     int hopLength = 1, hopPosition = 0, hopsHeld = 0, nextHopSlot = 0;
+    bool atRest = true; // nothing but digital silence since the last reset
 
     // Slow means, first and second stage, gated absolutely and relatively.
     alignas (64) LaneDoubles absolute1 {}, absolute2 {}, relative1 {}, relative2 {};

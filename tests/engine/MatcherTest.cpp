@@ -207,17 +207,17 @@ TEST (Matcher, MakeupMovesSmoothlyAcrossEachHop)
     MatcherDriver driver;
     double previous = 0.0, largestStep = 0.0, first = 0.0;
     int count = 0;
-    const auto hits = demo (6.0)[0];
+    const auto hits = demo (8.0)[0];
     for (const float x : hits)
     {
         const double target = driver.step (x, 100.0f, previous);
-        if (++count > static_cast<int> (rate))
+        if (++count > static_cast<int> (2 * rate))
             largestStep = std::max (largestStep, std::abs (target - previous));
         else
             first = target;
         previous = target;
     }
-    EXPECT_GT (std::abs (previous - first), 1.0) << "the make-up moved after the first second";
+    EXPECT_GT (std::abs (previous - first), 1.0) << "the make-up moved after the first two seconds";
     EXPECT_LT (largestStep, 0.002) << "in steps of at most a few thousandths of a dB";
 }
 
@@ -283,4 +283,35 @@ TEST (Matcher, LearnsAtKnob100AndKeepsItThroughAStop)
     float* r[2] = { again[0].data(), again[1].data() };
     engine.process (r, 2, static_cast<int> (again[0].size()));
     EXPECT_NEAR (engine.appliedMakeupDb, stopped, 1.0);
+}
+
+// The 100 ms grid starts at the first sound after a reset: a host that runs
+// digital silence first, for however long and in whatever blocks, gets the
+// same output, bit for bit.
+TEST (Matcher, LeadingSilenceChangesNothing)
+{
+    const auto audio = demo (3.0);
+    auto reference = audio;
+    {
+        auto engine = makeEngine (85.0f);
+        enginetest::run (engine, reference, 512);
+    }
+    struct Case
+    {
+        size_t silence;
+        int block;
+    };
+    for (const Case c : { Case { 1, 512 }, Case { 333, 1024 }, Case { 4799, 480 }, Case { 10000, 37 } })
+    {
+        Channels padded (2, std::vector<float> (c.silence, 0.0f));
+        for (size_t ch = 0; ch < 2; ++ch)
+            padded[ch].insert (padded[ch].end(), audio[ch].begin(), audio[ch].end());
+        auto engine = makeEngine (85.0f);
+        enginetest::run (engine, padded, c.block);
+        size_t differing = 0;
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < audio[ch].size(); ++i)
+                differing += padded[ch][c.silence + i] != reference[ch][i] ? 1 : 0;
+        EXPECT_EQ (differing, 0u) << c.silence << " samples of silence in blocks of " << c.block;
+    }
 }

@@ -118,6 +118,7 @@ void ReferenceEngine::reset()
     hops.clear();
     hopEnergy.fill (0.0);
     hopPosition = 0;
+    atRest = true;
     peakHoldDb = -200.0f;
     gateRemaining = 0;
     std::fill (makeupDelay.begin(), makeupDelay.end(), appliedMakeupDb);
@@ -208,6 +209,21 @@ void ReferenceEngine::finishHop()
 
 double ReferenceEngine::matchStep (const float* x, const float* u, const float* v, float du, float dv, int n)
 {
+    // Until the first sound after a reset nothing moves.
+    bool silent = true;
+    for (int c = 0; c < n; ++c)
+        silent = silent && x[c] == 0.0f && u[c] == 0.0f && v[c] == 0.0f;
+    if (atRest && silent)
+    {
+        const float t = knobCurrent;
+        int i = 0;
+        while (i < 13 && t > positions[i + 1])
+            i++;
+        const double mu = makeupForProbe (i), mv = makeupForProbe (i + 1);
+        return mu + (mv - mu) * ((t - positions[i]) / (positions[i + 1] - positions[i]));
+    }
+    atRest = false;
+
     // The 150 Hz gate sets only how fast a fresh instance averages.
     peakHoldDb = std::max (peakHoldDb - peakDecayPerSample, du);
     if (du > peakHoldDb - 15.0f && du > -170.0f)

@@ -78,6 +78,7 @@ private:
     std::vector<std::array<double, 16>> hops;
     std::array<double, 16> hopEnergy {};
     int hopLength = 1, hopPosition = 0;
+    bool atRest = true;
     float peakHoldDb = -200.0f, peakDecayPerSample = 0.0f;
     int gateLength = 1, gateRemaining = 0;
 };
