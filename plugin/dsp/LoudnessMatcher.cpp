@@ -497,18 +497,20 @@ PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (int numChannels, size
 PLIM_LANE_LOOPS void LoudnessMatcher::kWeightAndAccumulate (int numChannels, size_t length) noexcept
 {
     // Each channel of each lane K-weighted, its square added to the hop's
-    // energy. Eight lanes at a time run through the whole chunk with their
-    // filter states in registers. The high-pass has b = 1, -2, 1, so it needs
-    // no multiplies there; the results are those of the general section.
+    // energy. Sixteen lanes at a time run through the whole chunk, four
+    // independent filter chains that overlap in the processor. The high-pass
+    // has b = 1, -2, 1, so it needs no multiplies there; the results are those
+    // of the general section.
+    constexpr size_t groupVectors = 4;
     const plim::BiquadCoefficients k = shelf;
     const double ha1 = rlb.a1, ha2 = rlb.a2;
     for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
     {
-        for (size_t begin = 0; begin < static_cast<size_t> (numLanes); begin += 2 * plim::DoubleLanes::size)
+        for (size_t begin = 0; begin < static_cast<size_t> (numLanes); begin += groupVectors * plim::DoubleLanes::size)
         {
             using plim::DoubleLanes;
-            DoubleLanes s1[2], s2[2], h1[2], h2[2], energy[2];
-            for (size_t v = 0; v < 2; ++v)
+            DoubleLanes s1[groupVectors], s2[groupVectors], h1[groupVectors], h2[groupVectors], energy[groupVectors];
+            for (size_t v = 0; v < groupVectors; ++v)
             {
                 const size_t at = begin + v * DoubleLanes::size;
                 s1[v] = DoubleLanes::load (&shelfState1[c][at]);
@@ -523,7 +525,7 @@ PLIM_LANE_LOOPS void LoudnessMatcher::kWeightAndAccumulate (int numChannels, siz
             for (size_t n = 0; n < length; ++n)
             {
                 const double* lanes = chunkLanes[c][n].data() + begin;
-                for (size_t v = 0; v < 2; ++v)
+                for (size_t v = 0; v < groupVectors; ++v)
                 {
                     const auto x = DoubleLanes::load (lanes + v * DoubleLanes::size);
                     const auto y = b0 * x + s1[v];
@@ -535,7 +537,7 @@ PLIM_LANE_LOOPS void LoudnessMatcher::kWeightAndAccumulate (int numChannels, siz
                     energy[v] = energy[v] + z * z;
                 }
             }
-            for (size_t v = 0; v < 2; ++v)
+            for (size_t v = 0; v < groupVectors; ++v)
             {
                 const size_t at = begin + v * DoubleLanes::size;
                 s1[v].store (&shelfState1[c][at]);
