@@ -7,6 +7,10 @@ endif()
 
 if(PLIM_FORMATS)
     set(PLIM_FORMAT_LIST VST3 LV2 Standalone)
+    if(WIN32)
+        # The framework writes the LV2 metadata by running the built module.
+        list(REMOVE_ITEM PLIM_FORMAT_LIST LV2)
+    endif()
     if(PLIM_AAX_SDK)
         list(APPEND PLIM_FORMAT_LIST AAX)
     endif()
@@ -70,9 +74,12 @@ target_compile_definitions(Plim
         PLIM_SITE_DISPLAY_NAME="${PLIM_SITE_DISPLAY_NAME}"
         PLIM_SITE_URL="${PLIM_SITE_URL}")
 
-# Debian's JUCE takes the codecs and image libraries from the system.
-pkg_check_modules(PLIM_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
-    flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
+# Debian's JUCE takes the codecs and image libraries from the system
+# (cmake/PlimWindows.cmake supplies them for Windows).
+if(NOT TARGET PkgConfig::PLIM_SYSTEM_LIBS)
+    pkg_check_modules(PLIM_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
+        flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
+endif()
 
 target_link_libraries(Plim
     PRIVATE
