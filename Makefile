@@ -7,6 +7,7 @@ TSAN_BUILD ?= build/tsan
 BENCH_BUILD ?= build/bench
 WIN_BUILD ?= build/windows
 WIN_DEPS  ?= build/windows-deps
+LIB_BUILD ?= build/library
 DEMO_OUT ?= build/plim-demo.wav
 PREFIX_VST3 ?= $(HOME)/.vst3
 PREFIX_LV2  ?= $(HOME)/.lv2
@@ -16,7 +17,9 @@ CMAKE_FLAGS ?=
 # Runs the tests under a virtual display when there is no real one.
 XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24")
 
-.PHONY: all deps build run test sanitize tsan bench install uninstall clean windows windows-reference test-windows smoke-windows
+FUZZ_TRIES ?= 1000
+
+.PHONY: all deps build run test library sanitize tsan fuzz-state bench install uninstall clean windows windows-reference test-windows smoke-windows
 
 all: build
 
@@ -33,12 +36,20 @@ run: build
 test: build
 	cd $(BUILD) && $(XRUN) ctest --output-on-failure -j$(JOBS)
 
+# The UI library and its suites alone, configured with no plug-in target: proves the
+# library builds and passes without any product's code or settings.
+library: deps
+	cmake -S . -B $(LIB_BUILD) -DCMAKE_BUILD_TYPE=Release -DPLIM_PLUGIN=OFF $(CMAKE_FLAGS)
+	cmake --build $(LIB_BUILD) -j$(JOBS) --target plim_all_tests
+	cd $(LIB_BUILD) && $(XRUN) ctest --output-on-failure -j$(JOBS)
+
 # The same suites once more with AddressSanitizer and UndefinedBehaviorSanitizer,
 # then the threaded tests under ThreadSanitizer.
+# The formats are built too: the saved-state tests load the built VST3 and LV2.
 sanitize: deps
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Sanitize -DPLIM_FORMATS=OFF -DPLIM_SANITIZE=address,undefined $(CMAKE_FLAGS)
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Sanitize -DPLIM_FORMATS=ON -DPLIM_SANITIZE=address,undefined $(CMAKE_FLAGS)
 	cmake --build $(SAN_BUILD) -j$(JOBS) --target plim_all_tests
-	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 \
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
 	    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitizer/ubsan.supp \
 	    $(XRUN) ctest --output-on-failure -j$(JOBS) -LE no-sanitize
 	$(MAKE) tsan
@@ -47,6 +58,17 @@ tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Sanitize -DPLIM_FORMATS=OFF -DPLIM_SANITIZE=thread $(CMAKE_FLAGS)
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target plim_threaded_tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j$(JOBS) -L threaded
+
+# Damaged saved states, FUZZ_TRIES of each kind of damage for each format, through
+# the built VST3 and LV2 under AddressSanitizer. Each VST3 try runs in a child
+# process so a crash is counted rather than ending the run; LV2 tries run in the
+# process (its host cannot be forked), so there any crash fails the run.
+fuzz-state: deps
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Sanitize -DPLIM_FORMATS=ON -DPLIM_SANITIZE=address,undefined $(CMAKE_FLAGS)
+	cmake --build $(SAN_BUILD) -j$(JOBS) --target hosting_tests
+	cd $(SAN_BUILD) && PLIM_STATE_FUZZ_TRIES=$(FUZZ_TRIES) PLIM_STATE_FUZZ_FORK=1 ASAN_OPTIONS=detect_leaks=0 \
+	    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitizer/ubsan.supp \
+	    $(XRUN) tests/hosting/hosting_tests_artefacts/Sanitize/hosting_tests --gtest_filter='*HostedState.Damaged*'
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DPLIM_FORMATS=OFF -DPLIM_BENCH=ON $(CMAKE_FLAGS)

@@ -1,5 +1,6 @@
 # The plug-in: one shared-code target that the format wrappers, the tests and
-# the tools all link, so JUCE is compiled once per build folder.
+# the tools all link. It compiles the framework with the plug-in's settings and
+# links the UI library, compiled once beside it (zr/CMakeLists.txt).
 
 if(PLIM_AAX_SDK)
     juce_set_aax_sdk_path("${PLIM_AAX_SDK}")
@@ -49,8 +50,7 @@ juce_generate_juce_header(Plim)
 
 file(GLOB PLIM_PLUGIN_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/plugin/*.cpp"
-    "${CMAKE_SOURCE_DIR}/editor/*.cpp"
-    "${CMAKE_SOURCE_DIR}/zr/*/*.cpp")
+    "${CMAKE_SOURCE_DIR}/editor/*.cpp")
 target_sources(Plim PRIVATE ${PLIM_PLUGIN_SOURCES})
 target_include_directories(Plim PUBLIC "${CMAKE_SOURCE_DIR}")
 # The framework's headers are someone else's code: keep their warnings out of ours.
@@ -58,39 +58,24 @@ target_include_directories(Plim SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
 
 target_compile_definitions(Plim
     PUBLIC
-        JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=0
-        JUCE_VST3_CAN_REPLACE_VST2=0
-        JUCE_DISPLAY_SPLASH_SCREEN=0
-        JUCE_REPORT_APP_USAGE=0
-        JUCE_MODAL_LOOPS_PERMITTED=0
-        JUCE_STRICT_REFCOUNTEDPOINTER=1
         JucePlugin_LV2URI="${PLIM_LV2_URI}"
-        # AAX: the page tables ship in the bundle; the component is always
-        # processed (constraint 309) so the loudness learning and the look-ahead
-        # tail never stall, and it supports multi-mono (constraint 304).
+        # AAX: the page tables ship in the bundle. The wrapper's defaults declare
+        # multi-mono (304) and observes-transport-state (309); dynamic processing
+        # stays on (no always-process, 351).
         JucePlugin_AAXPageTableFile="${PLIM_PAGE_TABLE_FILE}"
-        JucePlugin_AAXDisableDynamicProcessing=1
         PLIM_SITE_DISPLAY_NAME="${PLIM_SITE_DISPLAY_NAME}"
         PLIM_SITE_URL="${PLIM_SITE_URL}")
-
-# Debian's JUCE takes the codecs and image libraries from the system
-# (cmake/PlimWindows.cmake supplies them for Windows).
-if(NOT TARGET PkgConfig::PLIM_SYSTEM_LIBS)
-    pkg_check_modules(PLIM_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
-        flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
-endif()
 
 target_link_libraries(Plim
     PRIVATE
         PlimArtData
-        juce::juce_audio_utils
-        juce::juce_audio_processors
-        juce::juce_gui_extra
+        ${FRAMEWORK_MODULES}
         juce::juce_recommended_config_flags
     PUBLIC
+        zr
         plim_dsp
-        PkgConfig::PLIM_SYSTEM_LIBS)
+        framework_settings
+        framework_system_libs)
 set_target_properties(Plim PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # Warnings for our sources only; the framework's module sources keep their own flags.
 set_source_files_properties(${PLIM_PLUGIN_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")

@@ -1,8 +1,10 @@
-# plim_add_test_suite(<suite> KIND dsp|plugin|gui [THREADED] [LIBS ...])
+# plim_add_test_suite(<suite> KIND dsp|plugin|gui|zr [THREADED] [LIBS ...])
 # Builds tests/<suite>/*.cpp into <suite>_tests and registers its cases with CTest.
 #   dsp:    the signal path alone, no framework
 #   plugin: the plug-in's shared code, with a message manager running
 #   gui:    as plugin, and needs a display (make test provides one under Xvfb)
+#   zr:     the UI library alone, on the framework built without any product. Needs a
+#           display. With PLIM_PLUGIN=OFF only the tests/zr_* folders are configured.
 # THREADED suites are also built and run under ThreadSanitizer (make tsan).
 find_package(GTest REQUIRED)
 include(GoogleTest)
@@ -19,6 +21,9 @@ function(plim_add_test_suite suite)
         PLIM_BINARY_DIR="${CMAKE_BINARY_DIR}")
     if(ARG_KIND STREQUAL "dsp")
         target_link_libraries(${target} PRIVATE plim_dsp GTest::gtest GTest::gtest_main GTest::gmock)
+    elseif(ARG_KIND STREQUAL "zr")
+        target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp")
+        target_link_libraries(${target} PRIVATE zr_standalone GTest::gtest GTest::gmock)
     else()
         target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp")
         target_link_libraries(${target} PRIVATE plim_shared GTest::gtest GTest::gmock)

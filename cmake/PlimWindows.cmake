@@ -41,31 +41,3 @@ add_compile_definitions(JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
 
 # Release binaries ship without their symbol tables (about a third of the module).
 add_link_options($<$<CONFIG:Release>:-s>)
-
-# The framework's Windows windowing code calls through a null DXGI factory where
-# the system has no usable graphics driver (a Wine prefix without OpenGL), and
-# never dispatches a window's repaints where no DXGI output can wait for the
-# vertical blank (none lists the monitor, or, as in Wine, its wait is a stub).
-# Our patch, patches/juce-7.0.5-vblank-without-dxgi.diff, is applied to a copy of
-# the module made here at configure time; every program of this build compiles
-# the copy. The smoke tests with and without OpenGL fail without it.
-set(_plim_patch "${CMAKE_SOURCE_DIR}/patches/juce-7.0.5-vblank-without-dxgi.diff")
-set(_plim_patched "${CMAKE_BINARY_DIR}/juce-patched")
-file(SHA256 "${_plim_patch}" _plim_patch_hash)
-if(NOT EXISTS "${_plim_patched}/${_plim_patch_hash}")
-    file(REMOVE_RECURSE "${_plim_patched}")
-    file(COPY "${JUCE_MODULES_DIR}/juce_gui_basics" DESTINATION "${_plim_patched}")
-    find_program(PLIM_PATCH patch REQUIRED)
-    execute_process(COMMAND "${PLIM_PATCH}" -p1 --forward --quiet -i "${_plim_patch}"
-        WORKING_DIRECTORY "${_plim_patched}" RESULT_VARIABLE _plim_patch_result)
-    if(NOT _plim_patch_result EQUAL 0)
-        message(FATAL_ERROR "${_plim_patch} does not apply to ${JUCE_MODULES_DIR}/juce_gui_basics")
-    endif()
-    file(WRITE "${_plim_patched}/${_plim_patch_hash}" "")
-endif()
-get_target_property(_plim_sources juce_gui_basics INTERFACE_SOURCES)
-list(TRANSFORM _plim_sources REPLACE "^${JUCE_MODULES_DIR}/juce_gui_basics/" "${_plim_patched}/juce_gui_basics/")
-if(NOT _plim_sources MATCHES "juce-patched/juce_gui_basics/juce_gui_basics.cpp")
-    message(FATAL_ERROR "The framework's juce_gui_basics target does not list its sources where expected")
-endif()
-set_target_properties(juce_gui_basics PROPERTIES INTERFACE_SOURCES "${_plim_sources}")

@@ -11,6 +11,18 @@ const zr::ArtSource& plimArtSource()
     return source;
 }
 
+zr::EditorIdentity plimEditorIdentity()
+{
+    zr::EditorIdentity identity;
+    identity.productName = JucePlugin_Name;
+    identity.version = JucePlugin_VersionString;
+    identity.makerName = JucePlugin_Manufacturer;
+    identity.aboutLine = "Free, from " JucePlugin_Manufacturer ".";
+    identity.siteDisplayName = PLIM_SITE_DISPLAY_NAME;
+    identity.siteUrl = PLIM_SITE_URL;
+    return identity;
+}
+
 PlimArtWithout::PlimArtWithout (const std::vector<std::string>& stemsToDrop)
 {
     const auto& full = plimArtSource();

@@ -25,17 +25,12 @@ PlimEditor::PlimEditor (PlimProcessor& processorToEdit)
 }
 
 PlimEditor::PlimEditor (PlimProcessor& processorToEdit, const zr::ArtSource& source)
-    : zr::EditorBase (processorToEdit, source, canvasWidth, canvasHeight),
+    : zr::EditorBase (processorToEdit, source, plimEditorIdentity(), canvasWidth, canvasHeight),
       processor (processorToEdit),
       knob (processorToEdit.parameters, "plim", "Plim"),
       layout (FaceLayout::read (art.description)),
       knobRaw (processorToEdit.parameters.getRawParameterValue ("plim"))
 {
-    zr::AboutSettings about;
-    about.siteDisplayName = PLIM_SITE_DISPLAY_NAME;
-    about.siteUrl = PLIM_SITE_URL;
-    setAboutSettings (about);
-
     redKnobLook.art = &art;
 
     knob.slider.setHelpText (knobHelpText);

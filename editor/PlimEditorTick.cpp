@@ -4,6 +4,7 @@
 
 #include "editor/FaceMath.h"
 #include "editor/FaceNames.h"
+#include "plugin/dsp/KnobLaws.h"
 
 #include <cmath>
 
@@ -17,13 +18,7 @@ float finiteOr (float v, float fallback) noexcept
     return std::isfinite (v) ? v : fallback;
 }
 
-float levelToDb (float peak) noexcept
-{
-    if (! (peak > 0.0f) || ! std::isfinite (peak))
-        return -100.0f;
-
-    return juce::jmax (20.0f * std::log10 (peak), -100.0f);
-}
+constexpr float inputFloorDb = -100.0f;
 
 constexpr int staleLimit = 10; // frames without a block before the scene rests
 constexpr int reducedStaleLimit = 6;
@@ -76,7 +71,7 @@ bool PlimEditor::readMeters()
     lastBlockCounter = counter;
     staleTicks = 0;
     grDb = juce::jmax (0.0f, finiteOr (processor.grPeakDb.exchange (0.0f), 0.0f));
-    inputDb = levelToDb (processor.inputPeak.exchange (0.0f));
+    inputDb = plim::levelToDb (processor.inputPeak.exchange (0.0f), inputFloorDb);
     clipDb = juce::jmax (0.0f, finiteOr (processor.clipPeakDb.exchange (0.0f), 0.0f));
     return true;
 }

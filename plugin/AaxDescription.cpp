@@ -69,12 +69,31 @@ namespace
                 component.manufacturerId = fourCharCode (JucePlugin_AAXManufacturerCode);
                 component.productId = fourCharCode (JucePlugin_AAXProductId);
                 component.constraints[constraintMultiMonoSupport] = JucePlugin_AAXDisableMultiMono == 0;
-                component.constraints[constraintAlwaysProcess] = JucePlugin_AAXDisableDynamicProcessing != 0;
+                // The wrapper declares this itself with any SDK from 2.4 on.
+                component.constraints[propertyObservesTransportState] = true;
+#if defined(JucePlugin_AAXDisableDynamicProcessing) && JucePlugin_AAXDisableDynamicProcessing
+                component.constraints[constraintAlwaysProcess] = true;
+#endif
                 result.push_back (component);
             }
         return result;
     }
 } // namespace
+
+juce::String propertyName (int property)
+{
+    switch (property)
+    {
+        case constraintMultiMonoSupport:
+            return "multi-mono";
+        case propertyObservesTransportState:
+            return "observes-transport-state";
+        case constraintAlwaysProcess:
+            return "always-process";
+        default:
+            return "property";
+    }
+}
 
 const std::vector<StemFormat>& stemFormats()
 {
@@ -183,7 +202,7 @@ juce::String describeCollection (const Collection& c)
              << "  native " << fourCharCode (k.nativeId) << "  AudioSuite " << fourCharCode (k.audioSuiteId)
              << "  ids " << k.manufacturerId << "/" << k.productId << "  bypass " << (k.canBypass ? "yes" : "no");
         for (const auto& [property, value] : k.constraints)
-            text << "  " << property << "=" << (value ? "true" : "false");
+            text << "  " << propertyName (property) << " (" << property << ")=" << (value ? "true" : "false");
         text << "\n";
     }
     return text;

@@ -16,9 +16,13 @@ namespace plim::aax
 constexpr int nullObjectError = -20004;
 constexpr int success = 0;
 
-// Constraint properties of a component that the module sets.
-constexpr int constraintMultiMonoSupport = 304;
-constexpr int constraintAlwaysProcess = 309;
+// Component properties by the AAX SDK's numbers.
+constexpr int constraintMultiMonoSupport = 304; // the component may run as multi-mono
+constexpr int propertyObservesTransportState = 309; // it is told of transport changes
+constexpr int constraintAlwaysProcess = 351; // the host never stops processing it
+
+// A readable name for a property number, for the command line.
+juce::String propertyName (int property);
 
 struct StemFormat
 {

@@ -2,6 +2,7 @@
 
 #include "editor/PlimEditor.h"
 
+#include "StateXmlDepth.h"
 #include "dsp/MeterFeed.h"
 
 #include <cmath>
@@ -12,6 +13,24 @@ const juce::String parameterId { "plim" };
 const juce::Identifier stateType { "STATE" };
 const juce::Identifier paramTag { "PARAM" };
 constexpr float defaultKnob = 30.0f;
+
+// The saved tree is two levels deep. The framework's XML parser, the tree built
+// from it and the state that replaces ours all recurse once per level, so a
+// deeper state is refused before any of them sees it: a few thousand levels
+// are enough to overflow a host thread's stack.
+constexpr int maxStateDepth = 32;
+
+// The framework's binary XML form: a magic number, the text's length, the text.
+bool stateTextIsShallow (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magicXmlNumber = 0x21324356;
+    if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+        return false;
+    const auto declared = static_cast<std::size_t> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    const auto length = juce::jmin (declared, static_cast<std::size_t> (sizeInBytes - 8));
+    const auto depth = plim::xmlNestingDepth (static_cast<const char*> (data) + 8, length);
+    return depth >= 0 && depth <= maxStateDepth;
+}
 
 // A stored value that is not a finite number would put NaN into the parameter
 // itself; such an entry is dropped, so it counts as missing.
@@ -143,7 +162,7 @@ void PlimProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PlimProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
+    if (data == nullptr || sizeInBytes <= 0 || ! stateTextIsShallow (data, sizeInBytes))
         return;
 
     if (const auto xml = getXmlFromBinary (data, sizeInBytes))

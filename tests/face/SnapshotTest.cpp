@@ -39,13 +39,14 @@ TEST (Snapshot, ReadsItsScript)
     EXPECT_DOUBLE_EQ (options.at, 0.05);
     EXPECT_EQ (options.output.getFileName(), "out.png");
     EXPECT_FALSE (options.reduced);
+    EXPECT_EQ (parse ("--plim 42.5 out.png").knob, 42.5f) << "--plim as in plim-render, --knob its alias";
 }
 
 TEST (Snapshot, RejectsBadScripts)
 {
     const char* const bad[] = { "", "--knob 101 a.png", "--knob a.png", "--size 300x200 a.png", "--size 900 a.png",
                                 "--hits 0:0:1 a.png", "--hits x a.png", "--scale 9 a.png", "--frobnicate a.png",
-                                "a.png b.png", "--at" };
+                                "a.png b.png", "--at", "--plim 1-2 a.png", "--scale 1-2 a.png" };
 
     for (const char* commandLine : bad)
     {

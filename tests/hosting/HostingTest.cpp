@@ -3,10 +3,15 @@
 #include <JuceHeader.h>
 
 #include "DemoSnare.h"
+#include "HostStateCodec.h"
+#include "PackedState.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -18,13 +23,19 @@ struct Format
     const char* name;
     std::function<std::unique_ptr<juce::AudioPluginFormat>()> make;
     juce::String identifier;
+    StateCodec state;
 };
+
+void PrintTo (const Format& format, std::ostream* os)
+{
+    *os << format.name;
+}
 
 std::vector<Format> formats()
 {
     return {
-        { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, PLIM_VST3_BUNDLE },
-        { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, PLIM_LV2_URI },
+        { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, PLIM_VST3_BUNDLE, vst3StateCodec() },
+        { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, PLIM_LV2_URI, lv2StateCodec() },
     };
 }
 
@@ -256,6 +267,176 @@ TEST_P (Hosted, BypassKeepsTheAudioInTime)
         for (int i = blockSize * 2; i < input.getNumSamples(); ++i)
             ASSERT_EQ (output.getSample (c, i), input.getSample (c, i - latency)) << c << " " << i;
 }
+
+namespace
+{
+// One kind of damage to a saved chunk, applied with the given random source.
+struct Damage
+{
+    const char* name;
+    std::function<void (juce::MemoryBlock&, juce::Random&)> apply;
+};
+
+void overwriteInt64 (juce::MemoryBlock& chunk, size_t offset, juce::uint64 value)
+{
+    if (offset + 8 <= chunk.getSize())
+        for (size_t i = 0; i < 8; ++i)
+            static_cast<juce::uint8*> (chunk.getData())[offset + i] = static_cast<juce::uint8> (value >> (8 * i));
+}
+
+const std::vector<Damage>& damages()
+{
+    static const std::vector<Damage> table {
+        { "flipped bits", [] (juce::MemoryBlock& c, juce::Random& r) {
+             for (int n = 1 + r.nextInt (4); --n >= 0;)
+                 static_cast<juce::uint8*> (c.getData())[r.nextInt (static_cast<int> (c.getSize()))] ^= static_cast<juce::uint8> (1 << r.nextInt (8));
+         } },
+        { "replaced byte", [] (juce::MemoryBlock& c, juce::Random& r) {
+             static_cast<juce::uint8*> (c.getData())[r.nextInt (static_cast<int> (c.getSize()))] = static_cast<juce::uint8> (r.nextInt (256));
+         } },
+        { "cut short", [] (juce::MemoryBlock& c, juce::Random& r) { c.setSize (static_cast<size_t> (r.nextInt (static_cast<int> (c.getSize())))); } },
+        { "trailer size rewritten", [] (juce::MemoryBlock& c, juce::Random& r) {
+             // Where the framework's VST3 trailer keeps its private data's size; for
+             // LV2 these are the last bytes of the XML text.
+             overwriteInt64 (c, c.getSize() - 23, static_cast<juce::uint64> (r.nextInt64()) >> r.nextInt (64));
+         } },
+        { "XML length rewritten", [] (juce::MemoryBlock& c, juce::Random& r) {
+             for (size_t i = 4; i < 8 && i < c.getSize(); ++i)
+                 static_cast<juce::uint8*> (c.getData())[i] = static_cast<juce::uint8> (r.nextInt (256));
+         } },
+    };
+    return table;
+}
+
+// Tries per kind of damage and format: a fixed sample in the suite; the fuzz
+// target raises it. With PLIM_STATE_FUZZ_FORK set each try runs in a child
+// process and crashes are counted instead of ending the run (VST3, see below).
+int fuzzTries()
+{
+    const auto text = juce::SystemStats::getEnvironmentVariable ("PLIM_STATE_FUZZ_TRIES", "200");
+    return juce::jmax (1, text.getIntValue());
+}
+
+// Only the VST3 host survives a fork: the LV2 host's state call waits for a
+// thread the child does not have. LV2 tries run in the process, where any crash
+// ends the run.
+bool fuzzInChildren (const Format& format)
+{
+    return juce::SystemStats::getEnvironmentVariable ("PLIM_STATE_FUZZ_FORK", {}).isNotEmpty()
+           && juce::String (format.name) == "VST3";
+}
+
+} // namespace
+
+class HostedState : public Hosted
+{
+protected:
+    void SetUp() override
+    {
+        Hosted::SetUp();
+        if (HasFatalFailure())
+            return;
+        instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        knob (*instance)->setValueNotifyingHost (0.645f);
+        instance->prepareToPlay (rate, blockSize);
+        settle (*instance);
+        instance->getStateInformation (hostState);
+        chunk = GetParam().state.chunkOf (hostState);
+        ASSERT_GT (chunk.getSize(), 16u) << "the plug-in's chunk inside the host's state";
+        knob (*instance)->setValueNotifyingHost (0.2f);
+    }
+
+    void load (const juce::MemoryBlock& pluginChunk)
+    {
+        const auto state = GetParam().state.withChunk (hostState, pluginChunk);
+        instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    }
+
+    // The instance still answers, holds a usable knob and processes finite audio.
+    void expectHealthy (const juce::String& what)
+    {
+        const float value = knob (*instance)->getValue();
+        EXPECT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f) << what << ": " << value;
+        auto audio = demo (0.05);
+        run (*instance, audio);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (audio.getSample (c, i))) << what;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::MemoryBlock hostState, chunk;
+};
+
+TEST_P (HostedState, ATrailerSizeLargerThanTheChunkIsIgnored)
+{
+    // The framework's VST3 wrapper appends its bypass flag behind the plug-in's
+    // XML: a zero word, the flag as a tree, its 64-bit size and a magic string.
+    if (juce::String (GetParam().name) != "VST3")
+        GTEST_SKIP() << "only the VST3 wrapper adds a trailer";
+
+    ASSERT_EQ (chunk.getSize(), 154u);
+    juce::uint64 stored = 0;
+    std::memcpy (&stored, static_cast<const char*> (chunk.getData()) + 131, 8);
+    ASSERT_EQ (stored, 29u);
+
+    auto damaged = chunk;
+    overwriteInt64 (damaged, 131, 16777216);
+    load (damaged);
+    expectHealthy ("size 16777216");
+    settle (*instance);
+    EXPECT_NEAR (knob (*instance)->getValue(), 0.645f, 0.0011f) << "the plug-in's own part still restores";
+}
+
+TEST_P (HostedState, DeepNestingIsRefusedInBothFormats)
+{
+    load (deeplyNestedState (30000));
+    settle (*instance);
+    EXPECT_NEAR (knob (*instance)->getValue(), 0.2f, 1e-6f) << "refused, the knob stays";
+    expectHealthy ("30000 levels");
+}
+
+TEST_P (HostedState, DamagedChunksNeverCrashOrPoisonTheKnob)
+{
+    const int tries = fuzzTries();
+    for (const auto& damage : damages())
+    {
+        juce::Random random (0x5eed + static_cast<int> (&damage - damages().data()));
+        int crashed = 0;
+        for (int attempt = 0; attempt < tries; ++attempt)
+        {
+            auto damaged = chunk;
+            damage.apply (damaged, random);
+            if (! fuzzInChildren (GetParam()))
+            {
+                load (damaged);
+                continue;
+            }
+            if (const auto child = ::fork(); child == 0)
+            {
+                load (damaged);
+                ::_exit (0);
+            }
+            else
+            {
+                int status = 0;
+                ::waitpid (child, &status, 0);
+                crashed += (WIFEXITED (status) && WEXITSTATUS (status) == 0) ? 0 : 1;
+            }
+        }
+        std::printf ("%s, %s: %d tries, %d crashed\n", GetParam().name, damage.name, tries, crashed);
+        EXPECT_EQ (crashed, 0) << damage.name;
+        expectHealthy (damage.name);
+    }
+
+    load (chunk);
+    settle (*instance);
+    EXPECT_NEAR (knob (*instance)->getValue(), 0.645f, 0.0011f) << "an intact chunk still restores afterwards";
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedState, ::testing::ValuesIn (formats()),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P (Formats, Hosted, ::testing::ValuesIn (formats()),
                           [] (const auto& info) { return std::string (info.param.name); });

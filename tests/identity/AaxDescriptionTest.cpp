@@ -64,8 +64,9 @@ TEST (AaxDescription, OffersExactlyMonoAndStereoComponents)
         EXPECT_TRUE (c.canBypass);
         EXPECT_TRUE (c.usesOwnEditor);
         EXPECT_EQ (c.constraints.size(), 2u);
-        EXPECT_TRUE (c.constraints.at (plim::aax::constraintMultiMonoSupport));
-        EXPECT_TRUE (c.constraints.at (plim::aax::constraintAlwaysProcess));
+        EXPECT_TRUE (c.constraints.at (304)) << "multi-mono";
+        EXPECT_TRUE (c.constraints.at (309)) << "observes transport state";
+        EXPECT_EQ (c.constraints.count (351), 0u) << "dynamic processing stays the host's default: no always-process";
     }
 }
 
@@ -113,8 +114,10 @@ TEST (AaxDescription, ReadableFormNamesEveryValue)
     const auto text = plim::aax::describeCollection (d.collection);
     for (const char* item : { "com.quorvel.plim", "Quorvel", "258", "0x2000", "PlimPageTables.xml", "\"Plim\" (plim)",
                               "\"Master Bypass\" (MasterBypassID)", "Mono -> Mono", "Stereo -> Stereo", "jcbb", "jybb",
-                              "jccc", "jycc", "304=true", "309=true" })
+                              "jccc", "jycc", "multi-mono (304)=true", "observes-transport-state (309)=true" })
         EXPECT_TRUE (text.contains (item)) << item << "\n"
                                            << text;
     EXPECT_FALSE (text.contains ("Mono -> Stereo"));
+    EXPECT_FALSE (text.contains ("always-process"));
+    EXPECT_FALSE (text.contains ("351"));
 }

@@ -1,5 +1,7 @@
 #include "plugin/PlimProcessor.h"
 
+#include "PackedState.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -355,4 +357,93 @@ TEST (ProcessorEditor, CreatesAnEditorTheCallerOwns)
     std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getAudioProcessor(), &p);
+}
+
+namespace
+{
+// Restores a state on a thread with the given stack, as a host's thread would.
+class RestoreOnThread final : public juce::Thread
+{
+public:
+    RestoreOnThread (PlimProcessor& p, const juce::MemoryBlock& blob, size_t stackBytes)
+        : juce::Thread ("restore", stackBytes), processor (p), state (blob)
+    {
+    }
+
+    void run() override { restore (processor, state); }
+
+private:
+    PlimProcessor& processor;
+    const juce::MemoryBlock& state;
+};
+} // namespace
+
+TEST (ProcessorState, DeepNestingIsRefusedBeforeAnyParserRecurses)
+{
+    struct Case
+    {
+        const char* name;
+        int levels;
+        size_t stackBytes;
+        float expected;
+    };
+    const Case cases[] = {
+        { "30000 levels, 8 MB stack", 30000, 8u << 20, 42.0f },
+        { "4000 levels, 1 MB stack", 4000, 1u << 20, 42.0f },
+        { "just past the limit", 32, 1u << 20, 42.0f },
+        { "at the limit", 31, 1u << 20, 80.0f },
+        { "no nesting, 1 MB stack", 0, 1u << 20, 80.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        PlimProcessor p;
+        setKnob (p, 42.0f);
+        const auto blob = deeplyNestedState (c.levels);
+        RestoreOnThread thread (p, blob, c.stackBytes);
+        ASSERT_TRUE (thread.startThread()) << c.name;
+        ASSERT_TRUE (thread.waitForThreadToExit (60000)) << c.name;
+        EXPECT_FLOAT_EQ (knobValue (p), c.expected) << c.name;
+    }
+}
+
+TEST (ProcessorState, MutatedBlobsNeverLeaveTheKnobUnusable)
+{
+    // A fixed sample of damaged saves: bits flipped, bytes replaced, the length
+    // field rewritten, cut short. Each leaves a knob in range (restored or kept).
+    PlimProcessor source;
+    setKnob (source, 64.5f);
+    juce::MemoryBlock valid;
+    source.getStateInformation (valid);
+
+    PlimProcessor p;
+    juce::Random random (20261221);
+    for (int attempt = 0; attempt < 3000; ++attempt)
+    {
+        juce::MemoryBlock blob (valid);
+        auto* bytes = static_cast<juce::uint8*> (blob.getData());
+        const int size = static_cast<int> (blob.getSize());
+        switch (attempt % 4)
+        {
+            case 0:
+                for (int n = 1 + random.nextInt (4); --n >= 0;)
+                    bytes[random.nextInt (size)] ^= static_cast<juce::uint8> (1 << random.nextInt (8));
+                break;
+            case 1:
+                bytes[random.nextInt (size)] = static_cast<juce::uint8> (random.nextInt (256));
+                break;
+            case 2:
+                for (int i = 4; i < 8; ++i)
+                    bytes[i] = static_cast<juce::uint8> (random.nextInt (256));
+                break;
+            default:
+                blob.setSize (static_cast<size_t> (random.nextInt (size)));
+                break;
+        }
+
+        setKnob (p, 42.0f);
+        restore (p, blob);
+        const float value = knobValue (p);
+        ASSERT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 100.0f) << "attempt " << attempt << ": " << value;
+    }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -237,6 +239,10 @@ TEST_F (RendererTest, EveryBadRequestIsOneLineExitTwoAndNoFile)
     const auto text = folder.getChildFile ("notes.wav");
     text.replaceWithText ("this is not audio");
     const auto out = folder.getChildFile ("out.wav").getFullPathName();
+    const auto fifo = folder.getChildFile ("pipe.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto subfolder = folder.getChildFile ("sub.wav");
+    ASSERT_TRUE (subfolder.createDirectory().wasOk());
 
     struct Case
     {
@@ -246,7 +252,12 @@ TEST_F (RendererTest, EveryBadRequestIsOneLineExitTwoAndNoFile)
     };
     const Case cases[] = {
         { "missing input", { folder.getChildFile ("nope.wav").getFullPathName(), out }, "not found" },
-        { "input is a folder", { folder.getFullPathName(), out }, "not found" },
+        { "input is a folder", { folder.getFullPathName(), out }, "a folder" },
+        { "input is a FIFO, which must not block", { fifo.getFullPathName(), out }, "FIFO" },
+        { "input is a device", { "/dev/zero", out }, "character device" },
+        { "output is a device, even with --force", { "--force", in.getFullPathName(), "/dev/null" }, "character device" },
+        { "output is a folder, even with --force", { "--force", in.getFullPathName(), subfolder.getFullPathName() }, "a folder" },
+        { "knob written as a range", { "--plim", "1-2", in.getFullPathName(), out }, "--plim" },
         { "unsupported input", { text.getFullPathName(), out }, "unsupported" },
         { "too many channels", { surround.getFullPathName(), out }, "channels" },
         { "output is the input", { in.getFullPathName(), in.getFullPathName() }, "is the input" },
@@ -275,6 +286,172 @@ TEST_F (RendererTest, EveryBadRequestIsOneLineExitTwoAndNoFile)
         EXPECT_EQ (filesInFolder(), before) << c.what;
     }
     EXPECT_EQ (existing.getSize(), write ("again.wav", testSignal (1, 100), 16).getSize()) << "existing output untouched";
+    struct stat device
+    {
+    };
+    EXPECT_TRUE (::stat ("/dev/null", &device) == 0 && S_ISCHR (device.st_mode)) << "/dev/null is still a device";
+}
+
+namespace
+{
+// Offset of a WAV file's "data" chunk header.
+size_t dataChunkOffset (const juce::MemoryBlock& wav)
+{
+    for (size_t i = 12; i + 8 <= wav.getSize(); ++i)
+        if (std::memcmp (static_cast<const char*> (wav.getData()) + i, "data", 4) == 0)
+            return i;
+    return 0;
+}
+
+void writeLittleEndian32 (juce::MemoryBlock& block, size_t offset, juce::uint32 value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        static_cast<juce::uint8*> (block.getData())[offset + i] = static_cast<juce::uint8> (value >> (8 * i));
+}
+
+// The number after `word` in `text`, or -1.
+juce::int64 numberAfter (const juce::String& text, const juce::String& word)
+{
+    const int at = text.indexOf (word);
+    return at < 0 ? -1 : text.substring (at + word.length()).trimStart().getLargeIntValue();
+}
+} // namespace
+
+TEST_F (RendererTest, DamagedInputsRenderAsFarAsTheyReachWithOneWarning)
+{
+    // Bypassed, so the output must be the input sample for sample as far as the
+    // file holds it, and no longer.
+    const auto signal = testSignal (2, 48000);
+    struct Case
+    {
+        const char* name;
+        juce::String file;
+        juce::int64 promised, held; // held -1: whatever the decoder finds, fewer than promised
+    };
+    std::vector<Case> cases;
+
+    auto pcm = [&] (const char* name, int frames, std::function<void (juce::MemoryBlock&)> damage, juce::int64 promised,
+                    juce::int64 held) {
+        juce::AudioBuffer<float> part (2, frames);
+        for (int c = 0; c < 2; ++c)
+            part.copyFrom (c, 0, signal, c, 0, frames);
+        juce::MemoryBlock bytes;
+        const auto file = write (juce::String (name).replaceCharacter (' ', '-') + ".wav", part, 16);
+        file.loadFileAsData (bytes);
+        damage (bytes);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        cases.push_back ({ name, file.getFullPathName(), promised, held });
+        return bytes.getSize();
+    };
+
+    const auto small = pcm (
+        "data size 0xFFFFFFF0", 101, [] (juce::MemoryBlock& b) { writeLittleEndian32 (b, dataChunkOffset (b) + 4, 0xfffffff0u); },
+        0xfffffff0 / 4, 101);
+    EXPECT_EQ (small, 508u) << "the file of the case as reported";
+    pcm (
+        "data size twice the data", 4800, [] (juce::MemoryBlock& b) { writeLittleEndian32 (b, dataChunkOffset (b) + 4, 4800 * 4 * 2); },
+        9600, 4800);
+    pcm (
+        "cut inside the data", 4000, [] (juce::MemoryBlock& b) { b.setSize (dataChunkOffset (b) + 8 + 1000 * 4 + 2); }, 4000, 1000);
+
+    {
+        juce::MemoryBlock flac;
+        write ("whole.flac", signal, 16).loadFileAsData (flac);
+        flac.setSize (flac.getSize() / 2);
+        const auto file = folder.getChildFile ("cut.flac");
+        file.replaceWithData (flac.getData(), flac.getSize());
+        cases.push_back ({ "FLAC cut in half", file.getFullPathName(), 48000, -1 });
+    }
+
+    for (const auto& c : cases)
+    {
+        const auto output = folder.getChildFile ("rendered.wav");
+        const auto run = runRenderer ({ "--bypass", "--quiet", "--force", c.file, output.getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << c.name << ": " << run.output;
+        EXPECT_EQ (run.output.trimEnd().indexOfChar ('\n'), -1) << c.name << ": one line: " << run.output;
+        EXPECT_TRUE (run.output.contains ("truncated")) << c.name << ": " << run.output;
+        EXPECT_EQ (numberAfter (run.output, "promises"), c.promised) << c.name << ": " << run.output;
+        const auto held = numberAfter (run.output, "holds");
+        if (c.held >= 0)
+            EXPECT_EQ (held, c.held) << c.name << ": " << run.output;
+        else
+            EXPECT_TRUE (held > 0 && held < c.promised) << c.name << ": " << run.output;
+
+        const auto rendered = readAll (output);
+        ASSERT_EQ (rendered.getNumSamples(), held) << c.name;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < rendered.getNumSamples(); ++i)
+                ASSERT_NEAR (rendered.getSample (ch, i), signal.getSample (ch, i), 2.0f / 32768.0f) << c.name << " " << ch << " " << i;
+    }
+}
+
+TEST_F (RendererTest, LongOutputNamesWorkUpToTheFileSystemsLimit)
+{
+    const auto in = write ("in.wav", testSignal (1, 2000), 16);
+    const auto longest = static_cast<int> (::pathconf (folder.getFullPathName().toRawUTF8(), _PC_NAME_MAX));
+    ASSERT_GT (longest, 20);
+
+    const auto fits = folder.getChildFile (juce::String::repeatedString ("n", longest - 4) + ".wav");
+    const auto run = runRenderer ({ "--quiet", in.getFullPathName(), fits.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (readAll (fits).getNumSamples(), 2000);
+
+    const auto tooLong = folder.getChildFile (juce::String::repeatedString ("n", longest - 3) + ".wav");
+    const auto refused = runRenderer ({ "--quiet", in.getFullPathName(), tooLong.getFullPathName() });
+    EXPECT_EQ (refused.exitCode, 2) << refused.output;
+    EXPECT_TRUE (refused.output.contains ("at most " + juce::String (longest))) << refused.output;
+    EXPECT_EQ (filesInFolder(), juce::StringArray ("in.wav", fits.getFileName())) << "no temporary file left behind";
+}
+
+TEST_F (RendererTest, SixtyFourBitFloatInputIsReadAndWrittenAsThirtyTwo)
+{
+    const int frames = 3000;
+    juce::MemoryBlock wav;
+    {
+        juce::MemoryOutputStream out (wav, false);
+        out.write ("RIFF", 4);
+        out.writeInt (36 + frames * 16);
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (3); // IEEE float
+        out.writeShort (2);
+        out.writeInt (48000);
+        out.writeInt (48000 * 16);
+        out.writeShort (16);
+        out.writeShort (64);
+        out.write ("data", 4);
+        out.writeInt (frames * 16);
+        juce::Random random (64);
+        for (int i = 0; i < frames * 2; ++i)
+            out.writeDouble (random.nextDouble() * 1.6 - 0.8);
+    }
+    const auto in = folder.getChildFile ("double.wav");
+    in.replaceWithData (wav.getData(), wav.getSize());
+    const auto out = folder.getChildFile ("out.wav");
+
+    const auto run = runRenderer ({ "--bypass", in.getFullPathName(), out.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("32-bit float WAV, from 64-bit input")) << run.output;
+
+    const auto reader = open (out);
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->bitsPerSample, 32u);
+    EXPECT_TRUE (reader->usesFloatingPointData);
+    const auto rendered = readAll (out);
+    ASSERT_EQ (rendered.getNumSamples(), frames);
+    juce::MemoryInputStream samples (static_cast<const char*> (wav.getData()) + 44, static_cast<size_t> (frames) * 16, false);
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < 2; ++c)
+            ASSERT_EQ (rendered.getSample (c, i), static_cast<float> (samples.readDouble())) << c << " " << i;
+}
+
+TEST_F (RendererTest, DescribeNamesTheAaxPropertiesAsTheSdkNumbersThem)
+{
+    const auto run = runRenderer ({ "--describe" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("multi-mono (304)=true")) << run.output;
+    EXPECT_TRUE (run.output.contains ("observes-transport-state (309)=true")) << run.output;
+    EXPECT_FALSE (run.output.contains ("always-process")) << run.output;
 }
 
 TEST_F (RendererTest, ForceReplacesAnExistingOutput)

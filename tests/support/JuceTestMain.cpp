@@ -1,4 +1,4 @@
-#include <JuceHeader.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
 // Test programs that use the plug-in's code run with JUCE initialised, as a host would.

@@ -1,5 +1,6 @@
 #include "../zr_support/ArtFixtures.h"
 #include "../zr_support/ComponentProbe.h"
+#include "../zr_support/TestIdentity.h"
 #include "../zr_support/TestProcessor.h"
 
 #include "zr/art/Palette.h"
@@ -12,14 +13,7 @@
 namespace
 {
 
-zr::AboutSettings settingsWatching (std::vector<juce::URL>& opened)
-{
-    zr::AboutSettings settings;
-    settings.siteDisplayName = "maker.example";
-    settings.siteUrl = "https://maker.example/plugins";
-    settings.openUrl = [&opened] (const juce::URL& url) { opened.push_back (url); };
-    return settings;
-}
+using zrtest::identityWatching;
 
 TEST (AboutPanelLayout, CentredColumn)
 {
@@ -41,7 +35,7 @@ TEST (AboutPanelLayout, CentredColumn)
     {
         SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
         std::vector<juce::URL> opened;
-        zr::EditorBase::AboutPanel panel (settingsWatching (opened));
+        zr::EditorBase::AboutPanel panel (identityWatching (opened));
         panel.setSize (c.width, c.height);
 
         const struct
@@ -65,7 +59,7 @@ TEST (AboutPanelLayout, CentredColumn)
 TEST (AboutPanelContent, TextsFontsAndColours)
 {
     std::vector<juce::URL> opened;
-    zr::EditorBase::AboutPanel panel (settingsWatching (opened));
+    zr::EditorBase::AboutPanel panel (identityWatching (opened));
 
     const struct
     {
@@ -75,9 +69,9 @@ TEST (AboutPanelContent, TextsFontsAndColours)
         bool bold;
         juce::uint32 colour;
     } labels[] {
-        { panel.getTitleLabel(), "Plim", 26.0f, true, 0xfff2e9dcu },
-        { panel.getVersionLabel(), "Version 0.1.2", 13.0f, false, 0xff9a918au },
-        { panel.getCreditLabel(), "Free, from Quorvel.", 14.0f, false, 0xff9a918au },
+        { panel.getTitleLabel(), "Testbed", 26.0f, true, 0xfff2e9dcu },
+        { panel.getVersionLabel(), "Version 2.4.1", 13.0f, false, 0xff9a918au },
+        { panel.getCreditLabel(), "Made by hand at Marrow Lane.", 14.0f, false, 0xff9a918au },
     };
 
     for (const auto& l : labels)
@@ -119,7 +113,7 @@ TEST (AboutPanelPainting, AccentStripOverTheBackground)
     for (const auto& c : cases)
     {
         std::vector<juce::URL> opened;
-        zr::EditorBase::AboutPanel panel (settingsWatching (opened));
+        zr::EditorBase::AboutPanel panel (identityWatching (opened));
         panel.setSize (560, c.height);
         const auto image = zrtest::renderComponent (panel);
 
@@ -133,7 +127,7 @@ TEST (AboutPanelPainting, AccentStripOverTheBackground)
 TEST (AboutPanelButtons, SiteOpensTheAddressAndLeavesThePanelOpen)
 {
     std::vector<juce::URL> opened;
-    zr::EditorBase::AboutPanel panel (settingsWatching (opened));
+    zr::EditorBase::AboutPanel panel (identityWatching (opened));
     panel.setSize (560, 420);
     panel.setVisible (true);
 
@@ -152,7 +146,10 @@ TEST (AboutPanelButtons, SiteOpensTheAddressAndLeavesThePanelOpen)
 class AboutEditor : public zr::EditorBase
 {
 public:
-    AboutEditor (juce::AudioProcessor& p, const zr::ArtSource& source) : zr::EditorBase (p, source, 560, 420) {}
+    AboutEditor (juce::AudioProcessor& p, const zr::ArtSource& source, const zr::EditorIdentity& identity)
+        : zr::EditorBase (p, source, identity, 560, 420)
+    {
+    }
 
     zr::EditorBase::LogoBadge& getBadge() { return logo; }
     AboutPanel* getAboutPanel() const { return aboutPanel.get(); }
@@ -167,8 +164,7 @@ struct EditorOnArt
         if (withLogo)
             table.add ("logo2x_png", zrtest::solidPng (48, 48, juce::Colours::orange));
 
-        editor = std::make_unique<AboutEditor> (processor, table.source());
-        editor->setAboutSettings (settingsWatching (opened));
+        editor = std::make_unique<AboutEditor> (processor, table.source(), identityWatching (opened));
         editor->setSize (560, 420);
     }
 

@@ -27,7 +27,7 @@ struct BadgeOnArt
 
     zrtest::FakeArtTable table;
     std::unique_ptr<zrtest::TestArt> testArt;
-    zr::EditorBase::LogoBadge badge { "Quorvel" };
+    zr::EditorBase::LogoBadge badge { "Marrow Lane" };
 };
 
 // Pressed, a 66 x 66 badge draws the logo at 2.64, 2.64, 60.72 x 60.72.
@@ -81,7 +81,7 @@ TEST (LogoBadgeDrawing, ArtAreaAndMissingArt)
     noLogo.badge.setState (juce::Button::buttonOver);
     EXPECT_TRUE (zrtest::isBlank (zrtest::renderComponent (noLogo.badge))) << "no glow without the logo";
 
-    zr::EditorBase::LogoBadge noArt ("Quorvel");
+    zr::EditorBase::LogoBadge noArt ("Marrow Lane");
     noArt.setSize (66, 66);
     noArt.setState (juce::Button::buttonOver);
     EXPECT_TRUE (zrtest::isBlank (zrtest::renderComponent (noArt)));

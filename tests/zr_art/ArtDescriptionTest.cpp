@@ -3,6 +3,10 @@
 #include "tests/zr_support/ArtFixtures.h"
 #include "zr/art/Art.h"
 #include "zr/art/ArtStore.h"
+#include "zr/art/DescriptionText.h"
+
+#include <limits>
+#include <string>
 
 namespace
 {
@@ -16,9 +20,12 @@ protected:
     {
         table.addJson ("art_json", R"({
                 "design": { "width": 560, "height": 420 },
-                "frames": { "toggle": 4, "selector": null, "lamp": 0, "strip": "7" },
+                "frames": { "toggle": 4, "selector": null, "lamp": 0, "strip": "7",
+                            "huge": 1e30, "hugeNegative": -1e30, "hugeText": "1e30", "infinite": 1e999,
+                            "infiniteText": "-inf", "minText": "-2147483648", "list": [5] },
                 "layout": { "bell": [156, 307, 69, 69, 99], "short": [1, 2, 3], "notArray": 5,
-                            "point": [190.5, 341.25, 0, 0] },
+                            "point": [190.5, 341.25, 0, 0], "infinite": [1e999, 0, 10, 10],
+                            "notANumber": [0, "nan", 10, 10], "huge": [1e30, -1e30, 10, 10] },
                 "knob": { "startDegrees": null } })")
             .addJson ("charset_json", R"({ "glyphs": { "order": "XYZ" } })")
             .addJson ("broken_json", "{ not json")
@@ -55,7 +62,14 @@ TEST_F (MergedDescription, ProductValuesWinPathByPath)
                            Case { "lamp", 9, 1 }, // 0 is raised to 1, not the fallback
                            Case { "strip", 9, 7 }, // converted as var converts
                            Case { "knob", 9, 9 }, // absent
-                           Case { "knob", 0, 0 } })
+                           Case { "knob", 0, 0 },
+                           Case { "huge", 9, std::numeric_limits<int>::max() }, // saturates, no undefined cast
+                           Case { "hugeNegative", 9, 1 },
+                           Case { "hugeText", 9, std::numeric_limits<int>::max() },
+                           Case { "infinite", 9, 9 }, // not a count: the fallback
+                           Case { "infiniteText", 9, 9 },
+                           Case { "minText", 9, 1 },
+                           Case { "list", 9, 1 } }) // not a number: 0, raised to 1
         EXPECT_EQ (description().frameCount (c.layer, c.fallback), c.expected) << c.layer;
 }
 
@@ -67,7 +81,10 @@ TEST_F (MergedDescription, LayoutEntriesNeedFourElements)
     EXPECT_EQ (description().layoutRect ("point", fallback), juce::Rectangle<float> (190.5f, 341.25f, 0, 0));
     EXPECT_TRUE (description().hasLayout ("bell"));
 
-    for (const auto* name : { "short", "notArray", "missing" })
+    // Saturated to a million design pixels, so later pixel arithmetic stays in range.
+    EXPECT_EQ (description().layoutRect ("huge", fallback), juce::Rectangle<float> (1.0e6f, -1.0e6f, 10, 10));
+
+    for (const auto* name : { "short", "notArray", "missing", "infinite", "notANumber" })
     {
         EXPECT_EQ (description().layoutRect (name, fallback), fallback) << name;
         EXPECT_FALSE (description().hasLayout (name)) << name;
@@ -107,6 +124,9 @@ TEST (ArtDescription, KnobAngleRange)
                            Case { R"({ "knob": { "startDegrees": 200, "endDegrees": 100 } })", 3.4906583f, 3.4906583f },
                            Case { R"({ "knob": { "startDegrees": 10 } })", 0.25f, 0.75f },
                            Case { R"({ "knob": { "endDegrees": 10 } })", 0.25f, 0.75f },
+                           Case { R"({ "knob": { "startDegrees": 1e999, "endDegrees": 10 } })", 0.25f, 0.75f },
+                           Case { R"({ "knob": { "startDegrees": -10, "endDegrees": "inf" } })", 0.25f, 0.75f },
+                           Case { R"({ "knob": { "startDegrees": -1e30, "endDegrees": 1e30 } })", -17453.293f, 17453.293f },
                            Case { R"({})", 0.25f, 0.75f } })
     {
         zr::ArtDescription description;
@@ -138,6 +158,56 @@ TEST (ArtDescription, CopiesShareTheDocuments)
 }
 
 //==============================================================================
+// Description bytes as a product's table might hold them, read through the store.
+TEST (ArtStoreBuild, HostileDescriptionTexts)
+{
+    const auto nested = [] (int depth, const std::string& inner) {
+        return "{ \"a\": " + std::string ((size_t) depth - 1, '[') + inner + std::string ((size_t) depth - 1, ']') + " }";
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool accepted;
+    };
+
+    const Case cases[] {
+        { "plain", R"({ "frames": { "lamp": 5 } })", true },
+        { "byte-order mark", "\xef\xbb\xbf"
+                             R"({ "frames": { "lamp": 5 } })",
+          true },
+        { "mark only", "\xef\xbb\xbf", false },
+        { "nested to the limit", nested (zr::maxDescriptionDepth, "1"), true },
+        { "nested one deeper", nested (zr::maxDescriptionDepth + 1, "1"), false },
+        { "nested 100000 deep", nested (100000, "1"), false }, // would overflow the parser's stack
+        { "brackets inside strings", R"({ "s": "[[[[{{{{\"[[[[", "frames": { "lamp": 5 } })", true },
+        { "brackets inside single quotes", "{ \"s\": '" + std::string (200, '[') + "', \"frames\": { \"lamp\": 5 } }", true },
+        { "eighteen digits", R"({ "x": 123456789012345678, "frames": { "lamp": 5 } })", true },
+        { "nineteen digits", R"({ "frames": { "lamp": 9999999999999999999 } })", false }, // the parser's int64 overflows
+        { "long digits before a point", R"({ "x": 99999999999999999999.5 })", false },
+        { "long fraction", R"({ "x": 0.5, "frames": { "lamp": 5 }, "y": 1.123456789012345678 })", true },
+        { "infinite exponent", R"({ "x": 1e999, "frames": { "lamp": 5 } })", true }, // rejected where read
+        { "exponent of five digits", R"({ "x": 1e99999 })", false },
+        { "signed exponent of five digits", R"({ "x": 1e-99999 })", false },
+        { "not UTF-8", "{ \"s\": \"\xff\xfe\", \"frames\": { \"lamp\": 5 } }", false },
+        { "truncated", R"({ "frames": { "lamp": 5 )", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        zrtest::FakeArtTable table;
+        table.addJson ("art_json", c.text);
+        const zr::ArtStore store (table.source());
+        EXPECT_EQ (store.description().getNumDocuments(), c.accepted ? 1 : 0) << c.name;
+
+        if (c.accepted && c.text.find ("lamp") != std::string::npos)
+        {
+            EXPECT_EQ (store.description().frameCount ("lamp", 1), 5) << c.name;
+        }
+    }
+}
+
 TEST (ArtStoreBuild, RegistersPicturesByStemAndDensity)
 {
     const juce::Colour first (0xffff0000u), later (0xff0000ffu);

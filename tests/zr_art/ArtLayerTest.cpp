@@ -5,6 +5,10 @@
 #include "zr/art/Art.h"
 #include "zr/art/ArtStore.h"
 
+#include <cmath>
+#include <ostream>
+#include <string>
+
 namespace
 {
 
@@ -31,6 +35,11 @@ struct ScaleCase
     int density;
 };
 
+void PrintTo (const ScaleCase& c, std::ostream* os)
+{
+    *os << "scale " << c.scale << " picks @" << c.density << "x";
+}
+
 class VariantChoice : public ::testing::TestWithParam<ScaleCase>
 {};
 
@@ -44,7 +53,17 @@ TEST_P (VariantChoice, PicksTheSmallestDensityNotBelowTheScale)
     EXPECT_EQ (layer->imageFor (GetParam().scale).getWidth(), 2 * GetParam().density) << GetParam().scale;
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, VariantChoice, ::testing::Values (ScaleCase { 1.0f, 1 }, ScaleCase { 1.25f, 2 }, ScaleCase { 2.0f, 2 }, ScaleCase { 2.0005f, 2 }, ScaleCase { 2.01f, 3 }, ScaleCase { 2.5f, 3 }, ScaleCase { 9.0f, 3 }, ScaleCase { 0.5f, 1 }, ScaleCase { 0.0f, 1 }, ScaleCase { -2.0f, 1 }, ScaleCase { std::numeric_limits<float>::quiet_NaN(), 1 }));
+INSTANTIATE_TEST_SUITE_P (Table, VariantChoice, ::testing::Values (ScaleCase { 1.0f, 1 }, ScaleCase { 1.25f, 2 }, ScaleCase { 2.0f, 2 }, ScaleCase { 2.0005f, 2 }, ScaleCase { 2.01f, 3 }, ScaleCase { 2.5f, 3 }, ScaleCase { 9.0f, 3 }, ScaleCase { 0.5f, 1 }, ScaleCase { 0.0f, 1 }, ScaleCase { -2.0f, 1 }, ScaleCase { std::numeric_limits<float>::quiet_NaN(), 1 }),
+                          [] (const ::testing::TestParamInfo<ScaleCase>& info) {
+                              // "Scale2_0005", "ScaleMinus2", "ScaleNaN": names may hold letters, digits and _ only.
+                              const float scale = info.param.scale;
+
+                              if (std::isnan (scale))
+                                  return std::string ("ScaleNaN");
+
+                              auto text = juce::String (std::abs (scale), 4).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+                              return (scale < 0.0f ? "ScaleMinus" : "Scale") + text.replaceCharacter ('.', '_').toStdString();
+                          });
 
 TEST (VariantChoice, PrefersALargerPictureThenASmallerOne)
 {
@@ -82,18 +101,33 @@ TEST (VariantChoice, DecodesOnlyTheChosenDensityAndKeepsIt)
     EXPECT_EQ (layer->imageFor (1.0f).getPixelData(), first.getPixelData());
 }
 
+/** A real picture whose header checksum no longer matches: the picture reader reports an
+    error half-way through the header, which must come back as no picture. */
+juce::MemoryBlock corruptedPng()
+{
+    auto bytes = zrtest::solidPng (4, 4, red);
+    static_cast<char*> (bytes.getData())[20] ^= 0x55; // inside the header chunk's width field
+    return bytes;
+}
+
 TEST (VariantChoice, UndecodableBytesGiveAnInvalidImageAndNoDrawing)
 {
+    const auto good = zrtest::solidPng (4, 4, red);
     zrtest::FakeArtTable table;
     table.add ("broken_png", zrtest::textBytes ("this is not a picture"))
-        .add ("tiny_png", zrtest::textBytes ("\x89PNG"));
+        .add ("tiny_png", zrtest::textBytes ("\x89PNG"))
+        .add ("cut_png", juce::MemoryBlock (good.getData(), good.getSize() / 2))
+        .add ("corrupt_png", corruptedPng());
     const zr::ArtStore store (table.source());
+    const zr::Art art (store);
 
-    for (const auto* stem : { "broken", "tiny" })
+    for (const auto* stem : { "broken", "tiny", "cut", "corrupt" })
     {
         const auto* layer = store.findLayer (stem);
         ASSERT_NE (layer, nullptr) << stem;
         EXPECT_FALSE (layer->imageFor (1.0f).isValid()) << stem;
+        EXPECT_FALSE (layer->decodes()) << stem;
+        EXPECT_EQ (art.findLayer (stem), nullptr) << stem << ": a layer that does not decode counts as absent";
 
         auto image = zrtest::render (4, 4, [layer] (juce::Graphics& g) {
             EXPECT_FALSE (layer->draw (g, { 0, 0, 4, 4 }, 1.0f, juce::RectanglePlacement::stretchToFit));
@@ -101,6 +135,36 @@ TEST (VariantChoice, UndecodableBytesGiveAnInvalidImageAndNoDrawing)
         });
         EXPECT_TRUE (zrtest::isBlank (image)) << stem;
     }
+}
+
+TEST (VariantChoice, AnUndecodableDensityGivesWayToAnother)
+{
+    zrtest::FakeArtTable table;
+    table.add ("dial_png", zrtest::solidPng (2, 1, red))
+        .add ("dial2x_png", zrtest::textBytes ("not a picture"))
+        .add ("dial3x_png", corruptedPng());
+    const zr::ArtStore store (table.source());
+    const auto* layer = store.findLayer ("dial");
+
+    for (const float scale : { 1.0f, 2.0f, 3.0f })
+        EXPECT_EQ (layer->imageFor (scale).getWidth(), 2) << scale;
+
+    EXPECT_TRUE (layer->variants[1].undecodable);
+    EXPECT_TRUE (layer->variants[2].undecodable) << "remembered: the bytes are never decoded again";
+    EXPECT_TRUE (layer->decodes());
+    EXPECT_NE (zr::Art (store).findLayer ("dial"), nullptr);
+}
+
+TEST (VariantChoice, PresenceCheckKeepsNothingDecoded)
+{
+    auto table = densityTable (true, true, true);
+    const zr::ArtStore store (table.source());
+    const auto* layer = store.findLayer ("dial");
+
+    EXPECT_TRUE (layer->decodes());
+
+    for (const auto& v : layer->variants)
+        EXPECT_FALSE (v.image.isValid()) << "only the densities painted stay decoded";
 }
 
 TEST (VariantChoice, EmptyLayerHasNoImage)

@@ -2,6 +2,10 @@
 
 #include "zr/art/ResourceName.h"
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 namespace
 {
 
@@ -13,6 +17,22 @@ struct NameCase
     int density;
     const char* extension;
 };
+
+void PrintTo (const NameCase& c, std::ostream* os)
+{
+    *os << '"' << c.name << '"';
+}
+
+/** The resource name as a test name: letters and digits kept, anything else spelt out. */
+std::string caseName (const ::testing::TestParamInfo<NameCase>& info)
+{
+    std::string name;
+
+    for (const char* p = info.param.name; *p != 0; ++p)
+        name += std::isalnum ((unsigned char) *p) != 0 ? std::string (1, *p) : std::string ("_");
+
+    return name.empty() ? "Empty" : "Name_" + name;
+}
 
 class ResourceNameParsing : public ::testing::TestWithParam<NameCase>
 {};
@@ -38,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P (Table, ResourceNameParsing, ::testing::Values (NameCas
                                                                          NameCase { "a_b_json", true, "a_b", 1, "json" }, // only the last underscore splits
                                                                          NameCase { "stick0x_png", true, "stick0x", 1, "png" }, NameCase { "_png", false, "", 0, "" }, // underscore first
                                                                          NameCase { "noextension", false, "", 0, "" }, NameCase { "_2x_png", false, "", 0, "" }, // nothing left of the stem
-                                                                         NameCase { "", false, "", 0, "" }));
+                                                                         NameCase { "", false, "", 0, "" }),
+                          caseName);
 
 TEST (ResourceNameParsing, NullNameIsIgnored)
 {

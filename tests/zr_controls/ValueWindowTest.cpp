@@ -11,21 +11,21 @@ namespace
 
 TEST (ValueWindow, SpokenDescriptionFollowsTheText)
 {
-    zr::ValueWindow window ("Plim");
-    EXPECT_EQ (window.getTitle(), "Plim");
+    zr::ValueWindow window ("Level");
+    EXPECT_EQ (window.getTitle(), "Level");
 
     window.setText ("30");
     EXPECT_EQ (window.getText(), "30");
-    EXPECT_EQ (window.getDescription(), "Plim: 30");
+    EXPECT_EQ (window.getDescription(), "Level: 30");
 
     window.setText ("30", "thirty");
     EXPECT_EQ (window.getText(), "30");
-    EXPECT_EQ (window.getDescription(), "Plim: thirty");
+    EXPECT_EQ (window.getDescription(), "Level: thirty");
 }
 
 TEST (ValueWindow, RepaintsOnlyOnAChange)
 {
-    zr::ValueWindow window ("Plim");
+    zr::ValueWindow window ("Level");
     window.setBounds (0, 0, 62, 20);
     window.setVisible (true);
     auto& repaints = zrtest::RepaintCounter::install (window);
@@ -51,7 +51,7 @@ TEST (ValueWindow, RepaintsOnlyOnAChange)
 
 TEST (ValueWindow, AccessibleAsStaticTextOnly)
 {
-    zr::ValueWindow window ("Plim");
+    zr::ValueWindow window ("Level");
     const auto handler = window.createAccessibilityHandler();
 
     ASSERT_NE (handler, nullptr);
@@ -64,7 +64,7 @@ TEST (ValueWindow, AccessibleAsStaticTextOnly)
         EXPECT_FALSE (handler->getActions().contains (action));
 
     window.setText ("12");
-    EXPECT_EQ (handler->getDescription(), "Plim: 12");
+    EXPECT_EQ (handler->getDescription(), "Level: 12");
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/zr_support/ArtFixtures.h"
+#include "tests/zr_support/TestIdentity.h"
 #include "tests/zr_support/TestProcessor.h"
 #include "zr/editor/EditorBase.h"
 
@@ -12,7 +13,7 @@ class TestEditor : public zr::EditorBase
 {
 public:
     TestEditor (juce::AudioProcessor& p, const zr::ArtSource& source, int width = 560, int height = 420)
-        : zr::EditorBase (p, source, width, height)
+        : zr::EditorBase (p, source, testIdentity(), width, height)
     {
     }
 
@@ -21,6 +22,8 @@ public:
         lastContent = content;
         ++layouts;
     }
+
+    using zr::EditorBase::setDeviceCopyBudget;
 
     const zr::Art& getArt() const { return art; }
     const std::shared_ptr<zr::ArtStoreCache>& getCache() const { return artCache; }

@@ -184,8 +184,8 @@ TEST_F (ContentAndLogo, BadgeStaysHiddenWithoutLogoPictures)
     auto editor = editorWith (true, zrtest::faceArtJson());
     editor->setSize (560, 420);
     EXPECT_FALSE (editor->getBadge().isVisible());
-    EXPECT_EQ (editor->getBadge().getName(), "Quorvel");
-    EXPECT_EQ (editor->getBadge().getTitle(), "Quorvel");
+    EXPECT_EQ (editor->getBadge().getName(), "Marrow Lane") << "the product's maker";
+    EXPECT_EQ (editor->getBadge().getTitle(), "Marrow Lane");
     EXPECT_EQ (editor->getBadge().getParentComponent(), editor.get());
     EXPECT_EQ (editor->getBadge().art, &editor->getArt());
     EXPECT_TRUE (editor->isOpaque());

@@ -2,6 +2,7 @@
 
 #include "EditorFixture.h"
 #include "tests/zr_support/Pixels.h"
+#include "zr/art/Fonts.h"
 #include "zr/art/Palette.h"
 
 namespace
@@ -76,6 +77,51 @@ TEST_F (EditorPainting, PanelAtTheDensityOfScaleTimesZoom)
     }
 }
 
+// Above the budget the panel is drawn straight from the picture, exactly as a plain
+// drawImage would draw it, and no copy is kept; within it the copy comes back.
+TEST_F (EditorPainting, PanelCopyOnlyWithinTheDevicePixelBudget)
+{
+    editorWith (false);
+    table = std::make_unique<zrtest::FakeArtTable>();
+    table->add ("panel2x_png", zrtest::makePng (112, 84, [] (int x, int y) {
+                    return juce::Colour ((juce::uint8) (x * 2), (juce::uint8) (y * 3), (juce::uint8) ((x + y) % 256));
+                }));
+    table->addJson ("art_json", zrtest::faceArtJson());
+    editor = std::make_unique<zrtest::TestEditor> (processor, table->source());
+    auto& e = *editor;
+
+    e.setSize (560, 420);
+    const auto withinBudget = paint (2.0f);
+    EXPECT_EQ (e.deviceCopyBytes(), (size_t) 1120 * 840 * 4) << "a copy at the device size";
+
+    e.setDeviceCopyBudget (1120 * 840 - 1);
+    const auto direct = paint (2.0f);
+    EXPECT_EQ (e.deviceCopyBytes(), 0u) << "the copy is let go";
+
+    const auto& picture = e.getArt().panel->imageFor (2.0f);
+    const auto plain = zrtest::render (
+        560, 420,
+        [&] (juce::Graphics& g) {
+            g.fillAll (zr::Palette::background);
+            g.drawImage (picture, e.designArea().toFloat(), juce::RectanglePlacement::stretchToFit, false);
+        },
+        2.0f);
+
+    int differing = 0;
+
+    for (int y = 0; y < direct.getHeight(); ++y)
+        for (int x = 0; x < direct.getWidth(); ++x)
+            differing += direct.getPixelAt (x, y) != plain.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0) << "drawn as the plain path draws it";
+    EXPECT_TRUE (zrtest::colourNear (direct.getPixelAt (600, 300), withinBudget.getPixelAt (600, 300), 12))
+        << "the same picture either way";
+
+    e.setDeviceCopyBudget (zr::EditorBase::defaultDeviceCopyBudget);
+    paint (2.0f);
+    EXPECT_EQ (e.deviceCopyBytes(), (size_t) 1120 * 840 * 4);
+}
+
 TEST_F (EditorPainting, LetterboxStripsShowTheBackground)
 {
     auto& e = editorWith (true);
@@ -133,11 +179,57 @@ TEST_F (EditorPainting, PlainHeaderWithoutPanelArt)
     EXPECT_TRUE (zrtest::anyPixelNear (right, zr::Palette::textDim, 10)) << "the version on the right";
     EXPECT_FALSE (zrtest::anyPixelNear (right, zr::Palette::text, 10)) << "in the dim colour";
 
+    // The name and the version are the product's, as its identity gives them.
+    const auto header = zrtest::render (560, 30, [] (juce::Graphics& g) {
+        g.fillAll (zr::Palette::background);
+        g.setColour (zr::Palette::text);
+        g.setFont (zr::boldFont (16.0f));
+        g.drawText ("Testbed", 12, 0, 536, 30, juce::Justification::centredLeft, true);
+        g.setColour (zr::Palette::textDim);
+        g.setFont (zr::plainFont (12.0f));
+        g.drawText ("v2.4.1", 12, 0, 536, 30, juce::Justification::centredRight, true);
+    });
+    int differing = 0;
+
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 560; ++x)
+            differing += image.getPixelAt (x, y) != header.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0) << "\"Testbed\" and \"v2.4.1\" as the header row";
+
     // At a larger size the header grows with the canvas.
     e.setSize (1120, 840);
     const auto large = paint();
     EXPECT_TRUE (zrtest::pixelIs (large, 560, 60, zr::Palette::outline, 0));
     EXPECT_TRUE (zrtest::pixelIs (large, 560, 30, zr::Palette::background, 0));
+}
+
+// A panel picture that does not decode is no panel: the plain header, the computed
+// content bounds, pixel for pixel as without one.
+TEST_F (EditorPainting, UndecodablePanelGivesThePlainEditor)
+{
+    auto& plain = editorWith (false);
+    plain.setSize (560, 420);
+    const auto expected = paint();
+    const auto expectedContent = plain.contentBounds();
+
+    editor.reset();
+    table = std::make_unique<zrtest::FakeArtTable>();
+    table->add ("panel_png", zrtest::textBytes ("not a picture")).add ("panel2x_png", zrtest::textBytes ("nor this"));
+    table->addJson ("art_json", zrtest::faceArtJson());
+    editor = std::make_unique<zrtest::TestEditor> (processor, table->source());
+    editor->setSize (560, 420);
+
+    EXPECT_EQ (editor->getArt().panel, nullptr);
+    EXPECT_EQ (editor->contentBounds(), expectedContent);
+    const auto image = paint();
+    int differing = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            differing += image.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0);
 }
 
 TEST_F (EditorPainting, PlainHeaderRowEndsBeforeTheBadge)

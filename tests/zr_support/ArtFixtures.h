@@ -3,7 +3,7 @@
 // Small resource tables for driving the UI library in tests: pictures made and encoded
 // in code, JSON texts, and a table that answers like the generated binary data.
 
-#include <JuceHeader.h>
+#include "zr/JuceModules.h"
 
 #include "zr/art/ArtSource.h"
 

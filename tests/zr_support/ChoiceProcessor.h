@@ -3,16 +3,16 @@
 // A small processor for library tests: a real parameter tree with one choice parameter
 // ("mode": Soft, Medium, Hard) and one continuous one ("gain").
 
-#include <JuceHeader.h>
+#include "tests/zr_support/QuietProcessor.h"
 
 namespace zrtest
 {
 
-class ChoiceProcessor : public juce::AudioProcessor
+class ChoiceProcessor : public QuietProcessor
 {
 public:
     ChoiceProcessor()
-        : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo())),
+        : QuietProcessor ("ChoiceProcessor", BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo())),
           parameters (*this, nullptr, "STATE", createLayout())
     {
     }
@@ -26,23 +26,6 @@ public:
                                                                  juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f));
         return layout;
     }
-
-    const juce::String getName() const override { return "ChoiceProcessor"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState parameters;
 

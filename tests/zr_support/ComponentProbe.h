@@ -3,7 +3,7 @@
 // Looking at library components from tests: painting them into an image, reading
 // pixels, counting repaints and pressing them with synthesised mouse events.
 
-#include <JuceHeader.h>
+#include "zr/JuceModules.h"
 
 #include "zr/art/Art.h"
 #include "tests/zr_support/Pixels.h"

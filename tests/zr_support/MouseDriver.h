@@ -4,7 +4,7 @@
 // the windowing system does, so that enter, exit, clicks and double-clicks take the
 // framework's real paths. Needs a display.
 
-#include <JuceHeader.h>
+#include "zr/JuceModules.h"
 
 #include "tests/zr_support/X11Atoms.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include "zr/JuceModules.h"
 #include <gtest/gtest.h>
 
 #include <functional>

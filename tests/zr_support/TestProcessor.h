@@ -2,12 +2,12 @@
 
 // A minimal processor with one parameter, standing in for a product's processor.
 
-#include <JuceHeader.h>
+#include "tests/zr_support/QuietProcessor.h"
 
 namespace zrtest
 {
 
-class TestProcessor : public juce::AudioProcessor
+class TestProcessor : public QuietProcessor
 {
 public:
     /** wrapper: how the processor believes it is hosted, as the plug-in wrapper sets it. */
@@ -15,23 +15,6 @@ public:
         : TestProcessor (setNextWrapper (wrapper))
     {
     }
-
-    const juce::String getName() const override { return "Test"; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState parameters { *this, nullptr, "STATE", createLayout() };
 
@@ -46,6 +29,7 @@ private:
     }
 
     explicit TestProcessor (Tag)
+        : QuietProcessor ("Test")
     {
         juce::AudioProcessor::setTypeOfNextNewPlugin (wrapperType_Undefined);
     }

@@ -75,6 +75,8 @@ int main (int argc, char** argv)
     const auto result = plim::render (command.options, progress, &interrupted);
     if (showProgress)
         std::fputs ("\r\033[K", stderr);
+    for (const auto& warning : result.warnings)
+        std::fprintf (stderr, "plim-render: warning: %s\n", warning.toRawUTF8());
 
     if (! result.ok)
         return result.cancelled ? (fail (result.error), 130) : fail (result.error);

@@ -1,8 +1,10 @@
 #include "Render.h"
 
 #include "DemoSnare.h"
+#include "InputAudio.h"
 #include "Loudness.h"
 #include "plugin/PlimProcessor.h"
+#include "plugin/dsp/KnobLaws.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +13,8 @@ namespace plim
 {
 namespace
 {
+    constexpr float reportFloorDb = -100.0f;
+
     RenderResult failure (const juce::String& message)
     {
         RenderResult result;
@@ -43,8 +47,9 @@ namespace
         const auto& out = options.output;
         if (! options.demo && sameFile (options.input, out))
             return "output file is the input file: " + out.getFullPathName();
-        if (out.isDirectory())
-            return "output is a folder: " + out.getFullPathName();
+        // Not even --force replaces what is not a regular file (a device, a FIFO, a folder).
+        if (const auto kind = describeNonRegularFile (out); kind.isNotEmpty() && kind != "missing")
+            return "output is " + kind + ", not a file; it is never replaced: " + out.getFullPathName();
         if (out.exists() && ! options.force)
             return "output file exists: " + out.getFullPathName() + " (use --force to overwrite)";
         const auto folder = out.getParentDirectory();
@@ -52,12 +57,11 @@ namespace
             return "output folder does not exist: " + folder.getFullPathName();
         if (::access (folder.getFullPathName().toRawUTF8(), W_OK) != 0)
             return "cannot write to folder: " + folder.getFullPathName();
+        const auto nameBytes = static_cast<long> (out.getFileName().getNumBytesAsUTF8());
+        if (const auto longest = ::pathconf (folder.getFullPathName().toRawUTF8(), _PC_NAME_MAX); longest > 0 && nameBytes > longest)
+            return "output name is " + juce::String (nameBytes) + " bytes, the folder allows at most " + juce::String (longest)
+                   + ": " + out.getFullPathName();
         return {};
-    }
-
-    float toDb (float level)
-    {
-        return level > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (level)) : -100.0f;
     }
 } // namespace
 
@@ -141,6 +145,7 @@ RenderResult render (const RenderOptions& options, const ProgressCallback& progr
 {
     juce::AudioBuffer<float> input;
     RenderReport report;
+    juce::StringArray warnings;
 
     if (options.demo)
     {
@@ -154,40 +159,21 @@ RenderResult render (const RenderOptions& options, const ProgressCallback& progr
     }
     else
     {
-        const auto& file = options.input;
-        if (! file.existsAsFile())
-            return failure ("input file not found: " + file.getFullPathName());
-        if (std::unique_ptr<juce::FileInputStream> probe { file.createInputStream() }; probe == nullptr)
-            return failure ("cannot read input file: " + file.getFullPathName());
-
-        juce::AudioFormatManager formats;
-        formats.registerFormat (new juce::WavAudioFormat(), true);
-        formats.registerFormat (new juce::AiffAudioFormat(), false);
-        formats.registerFormat (new juce::FlacAudioFormat(), false);
-        std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (file) };
-        if (reader == nullptr)
-            return failure ("unsupported or damaged input (expected WAV, AIFF or FLAC): " + file.getFullPathName());
-        if (reader->numChannels != 1 && reader->numChannels != 2)
-            return failure ("input has " + juce::String (reader->numChannels)
-                            + " channels; only mono and stereo are supported: " + file.getFullPathName());
-        if (reader->sampleRate < 1.0 || reader->sampleRate > 1.0e6)
-            return failure ("input has an unusable sample rate: " + file.getFullPathName());
-        if (reader->lengthInSamples > std::numeric_limits<int>::max() - maxBlockSize * 4)
-            return failure ("input is too long to render in one piece: " + file.getFullPathName());
-
-        const auto outputProblem = checkOutput (options);
-        if (outputProblem.isNotEmpty())
+        // The output is checked first: a bad output name should not cost a long read.
+        if (const auto outputProblem = checkOutput (options); outputProblem.isNotEmpty())
             return failure (outputProblem);
 
-        input.setSize (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
-        if (! reader->read (&input, 0, input.getNumSamples(), 0, true, true))
-            return failure ("cannot read the audio in: " + file.getFullPathName());
-
-        report.source = file.getFileName();
-        report.sampleRate = reader->sampleRate;
-        report.bitsPerSample = static_cast<int> (reader->bitsPerSample);
-        report.floatingPoint = reader->usesFloatingPointData;
+        auto loaded = readInputAudio (options.input);
+        if (loaded.error.isNotEmpty())
+            return failure (loaded.error);
+        warnings = loaded.warnings;
+        input = std::move (loaded.audio);
+        report.source = options.input.getFileName();
+        report.sampleRate = loaded.sampleRate;
+        report.bitsPerSample = loaded.bitsPerSample;
+        report.floatingPoint = loaded.floatingPoint;
     }
+    report.inputBitsPerSample = report.bitsPerSample;
 
     if (const auto outputProblem = checkOutput (options); outputProblem.isNotEmpty())
         return failure (outputProblem);
@@ -197,6 +183,7 @@ RenderResult render (const RenderOptions& options, const ProgressCallback& progr
     {
         RenderResult result = failure ("render cancelled; nothing written");
         result.cancelled = true;
+        result.warnings = warnings;
         return result;
     }
     if (processed.audio.getNumChannels() != input.getNumChannels())
@@ -204,7 +191,11 @@ RenderResult render (const RenderOptions& options, const ProgressCallback& progr
 
     const int bits = wavBitsFor (report.bitsPerSample, report.floatingPoint);
     {
-        juce::TemporaryFile temp (options.output, juce::TemporaryFile::useHiddenFile);
+        // A short hidden name of its own beside the target, so an output name as long
+        // as the file system allows still leaves room for it.
+        const auto folder = options.output.getParentDirectory();
+        const auto tempName = ".plim-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + ".tmp";
+        juce::TemporaryFile temp (options.output, folder.getNonexistentChildFile (tempName, "", false));
         {
             auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile());
             if (! stream->openedOk())
@@ -238,7 +229,7 @@ RenderResult render (const RenderOptions& options, const ProgressCallback& progr
     report.knob = options.knob;
     report.bypassed = options.bypass;
     report.keptLatency = options.keepLatency;
-    report.inputPeakDb = toDb (peak);
+    report.inputPeakDb = plim::levelToDb (peak, reportFloorDb);
     report.maxGainReductionDb = processed.maxGainReductionDb;
     report.finalMakeupDb = processed.finalMakeupDb;
     report.inputLufs = integratedLoudness (input, report.sampleRate);
@@ -247,6 +238,7 @@ RenderResult render (const RenderOptions& options, const ProgressCallback& progr
     RenderResult result;
     result.ok = true;
     result.report = report;
+    result.warnings = warnings;
     return result;
 }
 
@@ -259,7 +251,8 @@ juce::String formatReport (const RenderReport& r)
     juce::String text;
     text << "Plim render report\n"
          << "  input           " << r.source << "\n"
-         << "  output          " << r.output << " (" << r.bitsPerSample << "-bit " << (r.floatingPoint ? "float" : "PCM") << " WAV)\n"
+         << "  output          " << r.output << " (" << r.bitsPerSample << "-bit " << (r.floatingPoint ? "float" : "PCM") << " WAV"
+         << (r.inputBitsPerSample > r.bitsPerSample ? ", from " + juce::String (r.inputBitsPerSample) + "-bit input" : juce::String()) << ")\n"
          << "  length          " << juce::String (seconds, 2) << " s (" << juce::String (r.numSamples) << " samples)\n"
          << "  rate            " << juce::String (r.sampleRate, 0) << " Hz\n"
          << "  channels        " << r.numChannels << (r.numChannels == 1 ? " (mono)" : " (stereo)") << "\n"

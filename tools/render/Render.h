@@ -14,8 +14,9 @@ struct RenderReport
     double sampleRate = 0.0;
     int numChannels = 0;
     juce::int64 numSamples = 0;
-    int bitsPerSample = 0;
+    int bitsPerSample = 0; // of the output
     bool floatingPoint = false;
+    int inputBitsPerSample = 0; // 64-bit float input is written as 32-bit float
     int latencySamples = 0;
     float knob = 0.0f;
     bool bypassed = false;
@@ -32,6 +33,7 @@ struct RenderResult
     bool ok = false;
     bool cancelled = false;
     juce::String error; // one line naming the problem
+    juce::StringArray warnings; // one line each: damage the render went on past
     RenderReport report;
 };
 

@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "tools/common/ParseNumber.h"
+
 #include <cmath>
 
 namespace plim
@@ -12,18 +14,6 @@ namespace
         result.action = ParsedCommand::Action::error;
         result.error = message;
         return result;
-    }
-
-    // A number that is the whole argument, nothing more: "30", "42.5", not "30dB".
-    bool parseNumber (const juce::String& text, double& value)
-    {
-        const auto trimmed = text.trim();
-        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.+-eE"))
-            return false;
-        const auto utf8 = trimmed.toStdString();
-        char* end = nullptr;
-        value = std::strtod (utf8.c_str(), &end);
-        return end != nullptr && *end == '\0' && std::isfinite (value);
     }
 } // namespace
 

@@ -1,19 +1,12 @@
 #include "SnapshotOptions.h"
 
+#include "tools/common/ParseNumber.h"
+
 #include <cmath>
 
 namespace
 {
-bool parseNumber (const juce::String& text, double& value)
-{
-    const auto trimmed = text.trim();
-
-    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+eE"))
-        return false;
-
-    value = trimmed.getDoubleValue();
-    return std::isfinite (value);
-}
+using plim::parseNumber;
 
 // "0.3" is one hit; "-4:0.5:0" hits from -4 s to 0 s every 0.5 s.
 bool parseHits (const juce::String& text, std::vector<double>& hits)
@@ -61,7 +54,7 @@ const char* snapshotUsage()
     return "usage: plim-snapshot [options] OUTPUT.png\n"
            "  --size WxH        window size in pixels (840x630; at least 560x420)\n"
            "  --scale S         physical pixels per window pixel, 0.5 to 4 (1)\n"
-           "  --knob V          the Plim knob, 0 to 100 (30)\n"
+           "  --plim V          the Plim knob, 0 to 100 (30); --knob is the same\n"
            "  --hits LIST       snare hits in seconds: 0.2,0.5 or FROM:EVERY:TO (none)\n"
            "  --hit-level DBFS  peak of each hit, -60 to 0 (-6)\n"
            "  --at T            moment of the picture in seconds (0)\n"
@@ -103,7 +96,7 @@ bool parseSnapshotOptions (const juce::StringArray& args, SnapshotOptions& optio
 
             options.pixelScale = (float) number;
         }
-        else if (arg == "--knob")
+        else if (arg == "--plim" || arg == "--knob")
         {
             if (! numberArg (0.0, 100.0))
                 return false;

@@ -3,16 +3,26 @@
 namespace zr
 {
 
+namespace
+{
+    // A layer whose pictures do not decode is no layer: every control then takes its
+    // plain path in full rather than half an art path.
+    const ArtLayer* ifDecodes (const ArtLayer* layer)
+    {
+        return layer != nullptr && layer->decodes() ? layer : nullptr;
+    }
+}
+
 Art::Art (const ArtStore& artStore)
-    : knob (artStore.findLayer ("knob")),
-      toggle (artStore.findLayer ("toggle")),
-      button (artStore.findLayer ("button")),
-      lamp (artStore.findLayer ("lamp")),
-      bezel (artStore.findLayer ("bezel")),
-      glyphs (artStore.findLayer ("glyphs")),
-      panel (artStore.findLayer ("panel")),
-      lettering (artStore.findLayer ("lettering")),
-      selector (artStore.findLayer ("selector")),
+    : knob (ifDecodes (artStore.findLayer ("knob"))),
+      toggle (ifDecodes (artStore.findLayer ("toggle"))),
+      button (ifDecodes (artStore.findLayer ("button"))),
+      lamp (ifDecodes (artStore.findLayer ("lamp"))),
+      bezel (ifDecodes (artStore.findLayer ("bezel"))),
+      glyphs (ifDecodes (artStore.findLayer ("glyphs"))),
+      panel (ifDecodes (artStore.findLayer ("panel"))),
+      lettering (ifDecodes (artStore.findLayer ("lettering"))),
+      selector (ifDecodes (artStore.findLayer ("selector"))),
       description (artStore.description()),
       store (&artStore)
 {
@@ -20,7 +30,7 @@ Art::Art (const ArtStore& artStore)
 
 const ArtLayer* Art::findLayer (const juce::String& stem) const
 {
-    return store != nullptr ? store->findLayer (stem) : nullptr;
+    return store != nullptr ? ifDecodes (store->findLayer (stem)) : nullptr;
 }
 
 float Art::pixelScale (const juce::Graphics& g) const

@@ -13,7 +13,8 @@ struct Art
     Art() = default;
     explicit Art (const ArtStore& artStore);
 
-    /** The store's layer of that stem, or null. */
+    /** The store's layer of that stem, or null, also when none of its pictures decodes.
+        The well-known layers below follow the same rule. */
     const ArtLayer* findLayer (const juce::String& stem) const;
 
     /** Physical pixels per design pixel for this context: the context's own pixel scale

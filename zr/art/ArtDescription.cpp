@@ -1,5 +1,7 @@
 #include "zr/art/ArtDescription.h"
 
+#include "zr/art/DescriptionNumbers.h"
+
 namespace zr
 {
 
@@ -25,10 +27,28 @@ namespace
         return current;
     }
 
-    bool isLayoutEntry (const juce::var& value)
+    /** The first four elements of a layout entry, or nothing when the value is not an
+        array of at least four elements or one of them is not a finite number. */
+    std::optional<juce::Rectangle<float>> layoutEntry (const juce::var& value)
     {
         const auto* array = value.getArray();
-        return array != nullptr && array->size() >= 4;
+
+        if (array == nullptr || array->size() < 4)
+            return std::nullopt;
+
+        float xywh[4] {};
+
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto number = descriptionFloat (array->getReference (i), maxLayoutMagnitude);
+
+            if (! number.has_value())
+                return std::nullopt;
+
+            xywh[i] = *number;
+        }
+
+        return juce::Rectangle<float> (xywh[0], xywh[1], xywh[2], xywh[3]);
     }
 
     const ArtKey& glyphOrderKey()
@@ -81,12 +101,7 @@ juce::Rectangle<float> ArtDescription::layoutRect (const juce::String& name, juc
 
 juce::Rectangle<float> ArtDescription::layoutRect (const ArtKey& layoutKey, juce::Rectangle<float> fallback) const
 {
-    const auto value = lookup (layoutKey);
-
-    if (! isLayoutEntry (value))
-        return fallback;
-
-    return { (float) value[0], (float) value[1], (float) value[2], (float) value[3] };
+    return layoutEntry (lookup (layoutKey)).value_or (fallback);
 }
 
 bool ArtDescription::hasLayout (const juce::String& name) const
@@ -96,7 +111,7 @@ bool ArtDescription::hasLayout (const juce::String& name) const
 
 bool ArtDescription::hasLayout (const ArtKey& layoutKey) const
 {
-    return isLayoutEntry (lookup (layoutKey));
+    return layoutEntry (lookup (layoutKey)).has_value();
 }
 
 int ArtDescription::frameCount (const juce::String& layerName, int fallback) const
@@ -107,7 +122,12 @@ int ArtDescription::frameCount (const juce::String& layerName, int fallback) con
 int ArtDescription::frameCount (const ArtKey& framesKey, int fallback) const
 {
     const auto value = lookup (framesKey);
-    return value.isVoid() ? fallback : juce::jmax (1, (int) value);
+
+    if (value.isVoid())
+        return fallback;
+
+    const auto count = descriptionInt (value);
+    return count.has_value() ? juce::jmax (1, *count) : fallback;
 }
 
 juce::String ArtDescription::glyphOrder (const juce::String& fallback) const
@@ -124,8 +144,17 @@ std::pair<float, float> ArtDescription::knobAngleRange (std::pair<float, float> 
     if (startDegrees.isVoid() || endDegrees.isVoid())
         return fallback;
 
-    const float start = (float) startDegrees * 0.017453292f;
-    const float end = (float) endDegrees * 0.017453292f;
+    // Whole turns beyond a few hundred mean nothing to a knob; the limit keeps the
+    // conversion to radians finite.
+    constexpr float degreeLimit = 1.0e6f;
+    const auto startValue = descriptionFloat (startDegrees, degreeLimit);
+    const auto endValue = descriptionFloat (endDegrees, degreeLimit);
+
+    if (! startValue.has_value() || ! endValue.has_value())
+        return fallback;
+
+    const float start = *startValue * 0.017453292f;
+    const float end = *endValue * 0.017453292f;
     return { start, juce::jmax (start, end) };
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include "zr/JuceModules.h"
 
 namespace zr
 {

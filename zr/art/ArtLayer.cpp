@@ -30,24 +30,68 @@ const juce::Image& ArtLayer::imageFor (float scale) const
         return invalidImage();
 
     const int wanted = wantedDensity (scale);
-    const Variant* chosen = nullptr;
 
     // A larger picture scales down better than a smaller one scales up.
-    for (int density = wanted; density <= 3 && chosen == nullptr; ++density)
-        if (variants[(size_t) density - 1].data != nullptr)
-            chosen = &variants[(size_t) density - 1];
+    const auto decoded = [this] (int density) -> const juce::Image* {
+        const auto& slot = variants[(size_t) density - 1];
 
-    for (int density = wanted - 1; density >= 1 && chosen == nullptr; --density)
-        if (variants[(size_t) density - 1].data != nullptr)
-            chosen = &variants[(size_t) density - 1];
+        if (slot.data == nullptr || slot.undecodable)
+            return nullptr;
 
-    if (chosen == nullptr)
-        return invalidImage();
+        if (! slot.image.isValid())
+        {
+            if (slot.size > 4)
+                slot.image = juce::ImageFileFormat::loadFrom (slot.data, (size_t) slot.size);
 
-    if (! chosen->image.isValid() && chosen->size > 4)
-        chosen->image = juce::ImageFileFormat::loadFrom (chosen->data, (size_t) chosen->size);
+            slot.undecodable = ! slot.image.isValid();
+        }
 
-    return chosen->image;
+        return slot.image.isValid() ? &slot.image : nullptr;
+    };
+
+    for (int density = wanted; density <= 3; ++density)
+        if (const auto* image = decoded (density))
+            return *image;
+
+    for (int density = wanted - 1; density >= 1; --density)
+        if (const auto* image = decoded (density))
+            return *image;
+
+    return invalidImage();
+}
+
+bool ArtLayer::decodes() const
+{
+    if (decodeCheck != Decodes::unknown)
+        return decodeCheck == Decodes::yes;
+
+    decodeCheck = Decodes::no;
+
+    for (const auto& slot : variants)
+    {
+        if (slot.image.isValid())
+        {
+            decodeCheck = Decodes::yes;
+            return true;
+        }
+    }
+
+    for (const auto& slot : variants)
+    {
+        if (slot.data == nullptr || slot.undecodable)
+            continue;
+
+        const bool ok = slot.size > 4 && juce::ImageFileFormat::loadFrom (slot.data, (size_t) slot.size).isValid();
+        slot.undecodable = ! ok;
+
+        if (ok)
+        {
+            decodeCheck = Decodes::yes;
+            break;
+        }
+    }
+
+    return decodeCheck == Decodes::yes;
 }
 
 bool ArtLayer::draw (juce::Graphics& g, juce::Rectangle<float> area, float scale,

@@ -1,5 +1,6 @@
 #include "zr/art/ArtStore.h"
 
+#include "zr/art/DescriptionText.h"
 #include "zr/art/ResourceName.h"
 
 namespace zr
@@ -40,7 +41,7 @@ void ArtStore::addDescriptions (const ArtSource& source, const char* stem)
 {
     forEachResource (source, "json", [this, stem] (const ResourceName& name, const char* data, int size) {
         if (name.stem == stem)
-            artDescription.addDocument (juce::JSON::parse (juce::String::fromUTF8 (data, size)));
+            artDescription.addDocument (parseDescriptionText (data, (size_t) size));
     });
 }
 

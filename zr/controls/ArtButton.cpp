@@ -53,16 +53,17 @@ void ArtButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     if (frames > 2 && highlighted && frame == 0)
         frame = 2;
 
-    art->button->drawFrame (g, b, scale, juce::jmin (frames - 1, frame), frames);
+    // A plate that cannot be drawn (a strip narrower than its frame count) is the stock button.
+    if (! art->button->drawFrame (g, b, scale, juce::jmin (frames - 1, frame), frames))
+    {
+        juce::TextButton::paintButton (g, highlighted, down);
+        return;
+    }
 
     if (wordsFrame >= 0 && wordsFrameCount > 0)
-    {
         if (const auto* words = art->findLayer (wordsStem()))
-        {
-            words->drawFrame (g, b, scale, wordsFrame, wordsFrameCount);
-            return;
-        }
-    }
+            if (words->drawFrame (g, b, scale, wordsFrame, wordsFrameCount))
+                return;
 
     const juce::Rectangle<float> captionArea (b.getX() + 0.1f * b.getWidth(), b.getY() + 0.3f * b.getHeight(),
                                               juce::jmax (0.8f * b.getWidth(), 0.0f),

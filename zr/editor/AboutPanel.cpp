@@ -19,20 +19,18 @@ namespace
     }
 }
 
-// The product's name, version and maker come from the build configuration of the
-// plug-in target that the library is compiled into.
-EditorBase::AboutPanel::AboutPanel (const AboutSettings& settings)
-    : siteButton (settings.siteDisplayName),
+EditorBase::AboutPanel::AboutPanel (const EditorIdentity& identity)
+    : siteButton (identity.siteDisplayName),
       closeButton ("Close"),
-      openUrl (settings.openUrl),
-      siteUrl (settings.siteUrl)
+      openUrl (identity.openUrl),
+      siteUrl (identity.siteUrl)
 {
     setOpaque (true);
     setLookAndFeel (&lookAndFeel);
 
-    setUpLabel (*this, titleLabel, JucePlugin_Name, boldFont (26.0f), Palette::text);
-    setUpLabel (*this, versionLabel, "Version " JucePlugin_VersionString, plainFont (13.0f), Palette::textDim);
-    setUpLabel (*this, creditLabel, "Free, from " JucePlugin_Manufacturer ".", plainFont (14.0f), Palette::textDim);
+    setUpLabel (*this, titleLabel, identity.productName, boldFont (26.0f), Palette::text);
+    setUpLabel (*this, versionLabel, "Version " + identity.version, plainFont (13.0f), Palette::textDim);
+    setUpLabel (*this, creditLabel, identity.aboutLine, plainFont (14.0f), Palette::textDim);
 
     closeButton.onClick = [this] { setVisible (false); };
 
@@ -42,7 +40,7 @@ EditorBase::AboutPanel::AboutPanel (const AboutSettings& settings)
             openUrl (juce::URL (siteUrl));
     };
 
-    siteButton.setTitle ("Open " + settings.siteDisplayName);
+    siteButton.setTitle ("Open " + identity.siteDisplayName);
 
     addAndMakeVisible (siteButton);
     addAndMakeVisible (closeButton);

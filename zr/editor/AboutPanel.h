@@ -13,7 +13,7 @@ namespace zr
 class EditorBase::AboutPanel : public juce::Component
 {
 public:
-    explicit AboutPanel (const AboutSettings& settings);
+    explicit AboutPanel (const EditorIdentity& identity);
     ~AboutPanel() override;
 
     void paint (juce::Graphics&) override;

@@ -13,26 +13,6 @@ namespace zr
 
 namespace
 {
-    const juce::String& makerName()
-    {
-        static const juce::String name ("Quorvel");
-        return name;
-    }
-
-    // The product's name and version come from the build configuration of the plug-in
-    // target that the library is compiled into.
-    const juce::String& productName()
-    {
-        static const juce::String name (JucePlugin_Name);
-        return name;
-    }
-
-    const juce::String& versionText()
-    {
-        static const juce::String text ("v" JucePlugin_VersionString);
-        return text;
-    }
-
     const juce::String& logoStem()
     {
         static const juce::String stem ("logo");
@@ -58,19 +38,21 @@ namespace
     }
 }
 
-EditorBase::EditorBase (juce::AudioProcessor& processorToEdit, const ArtSource& source, int width, int height)
+EditorBase::EditorBase (juce::AudioProcessor& processorToEdit, const ArtSource& source,
+                        const EditorIdentity& productIdentity, int width, int height)
     : juce::AudioProcessorEditor (processorToEdit),
       artCache (ArtStoreCache::shared()),
       art (artCache->storeFor (source)),
-      logo (makerName()),
+      logo (productIdentity.makerName),
       designWidth (width),
-      designHeight (height)
+      designHeight (height),
+      identity (productIdentity)
 {
     lookAndFeel.art = &art;
     setLookAndFeel (&lookAndFeel);
 
     logo.art = &art;
-    logo.setTitle (makerName());
+    logo.setTitle (identity.makerName);
     logo.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     logo.onClick = [this] { showAboutPanel(); };
     addChildComponent (logo);
@@ -163,16 +145,11 @@ void EditorBase::layoutContent (juce::Rectangle<int>)
 {
 }
 
-void EditorBase::setAboutSettings (const AboutSettings& settings)
-{
-    aboutSettings = settings;
-}
-
 void EditorBase::showAboutPanel()
 {
     if (aboutPanel == nullptr)
     {
-        aboutPanel = std::make_unique<AboutPanel> (aboutSettings);
+        aboutPanel = std::make_unique<AboutPanel> (identity);
         addChildComponent (*aboutPanel);
     }
 
@@ -245,6 +222,13 @@ void EditorBase::drawAtDevicePixels (juce::Graphics& g, DeviceCopy& copy, const 
 
     const auto target = (area.toFloat() * device).getSmallestIntegerContainer();
 
+    if ((juce::int64) target.getWidth() * (juce::int64) target.getHeight() > deviceCopyBudget)
+    {
+        copy = {}; // a copy from a smaller size is let go rather than kept beside
+        g.drawImage (image, area.toFloat(), juce::RectanglePlacement::stretchToFit, false);
+        return;
+    }
+
     if (copy.source != &image || copy.deviceArea.getWidth() != target.getWidth()
         || copy.deviceArea.getHeight() != target.getHeight() || ! copy.pixels.isValid())
     {
@@ -259,6 +243,17 @@ void EditorBase::drawAtDevicePixels (juce::Graphics& g, DeviceCopy& copy, const 
     const juce::Graphics::ScopedSaveState state (g);
     g.addTransform (juce::AffineTransform::scale (1.0f / device));
     g.drawImageAt (copy.pixels, target.getX(), target.getY(), false);
+}
+
+size_t EditorBase::deviceCopyBytes() const noexcept
+{
+    size_t bytes = 0;
+
+    for (const auto& copy : panelCopies)
+        if (copy.pixels.isValid() && copy.pixels.getPixelData() != copy.source->getPixelData())
+            bytes += (size_t) copy.pixels.getWidth() * (size_t) copy.pixels.getHeight() * 4;
+
+    return bytes;
 }
 
 void EditorBase::drawBackdrop (juce::Graphics& g, float pixelScale) const
@@ -303,7 +298,7 @@ void EditorBase::paintPlainHeader (juce::Graphics& g, juce::Rectangle<int> area)
 
     g.setColour (Palette::text);
     g.setFont (boldFont (16.0f * s));
-    g.drawText (productName(), x, area.getY(), w, rowHeight, juce::Justification::centredLeft, true);
+    g.drawText (identity.productName, x, area.getY(), w, rowHeight, juce::Justification::centredLeft, true);
 
     int versionX = x;
     int versionWidth = w;
@@ -317,7 +312,7 @@ void EditorBase::paintPlainHeader (juce::Graphics& g, juce::Rectangle<int> area)
 
     g.setColour (Palette::textDim);
     g.setFont (plainFont (12.0f * s));
-    g.drawText (versionText(), versionX, area.getY(), versionWidth, rowHeight, juce::Justification::centredRight, true);
+    g.drawText ("v" + identity.version, versionX, area.getY(), versionWidth, rowHeight, juce::Justification::centredRight, true);
 
     g.setColour (Palette::outline);
     g.drawHorizontalLine (area.getY() + rowHeight, (float) versionX, (float) (versionX + versionWidth));

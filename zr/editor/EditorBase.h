@@ -3,7 +3,7 @@
 #include "zr/art/Art.h"
 #include "zr/art/ArtStoreCache.h"
 #include "zr/art/LookAndFeel.h"
-#include "zr/editor/AboutSettings.h"
+#include "zr/editor/EditorIdentity.h"
 
 #include <memory>
 
@@ -19,7 +19,10 @@ class EditorBase : public juce::AudioProcessorEditor,
                    public juce::Timer
 {
 public:
-    EditorBase (juce::AudioProcessor& processor, const ArtSource& source, int designWidth, int designHeight);
+    /** identity: the product and its maker as the plain header, the badge and the about
+        panel show them. */
+    EditorBase (juce::AudioProcessor& processor, const ArtSource& source, const EditorIdentity& identity,
+                int designWidth, int designHeight);
     ~EditorBase() override;
 
     /** Sizes the window for the screen it opens on and sets the resize limits. Call it as
@@ -43,8 +46,15 @@ public:
 
     /** Opens the about panel over the whole editor; the badge's click. */
     void showAboutPanel();
-    /** The maker's site as the about panel shows it; set it in the product's constructor. */
-    void setAboutSettings (const AboutSettings& settings);
+    const EditorIdentity& getIdentity() const noexcept { return identity; }
+
+    /** The most device pixels a panel copy may have: what a window filling a 4K screen
+        at pixel scale 2 covers (3840 x 2160, 33 MB per copy). A larger window draws the
+        panel straight from the picture instead, so memory stays bounded however large
+        the host makes the window. */
+    static constexpr juce::int64 defaultDeviceCopyBudget = 3840 * 2160;
+    /** Bytes held by the panel copies right now. */
+    size_t deviceCopyBytes() const noexcept;
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -68,6 +78,9 @@ public:
     };
 
 protected:
+    /** Another budget, in device pixels per copy; for tests and benchmarks. */
+    void setDeviceCopyBudget (juce::int64 devicePixels) noexcept { deviceCopyBudget = devicePixels; }
+
     std::unique_ptr<AboutPanel> aboutPanel;
     std::shared_ptr<ArtStoreCache> artCache;
     Art art;
@@ -77,7 +90,7 @@ protected:
     int designHeight = 0;
 
 private:
-    AboutSettings aboutSettings;
+    EditorIdentity identity;
 
     // The panel pictures resampled once to the device pixels they cover, so a
     // repaint copies pixels instead of resampling the whole canvas again.
@@ -88,6 +101,7 @@ private:
         juce::Image pixels;
     };
     DeviceCopy panelCopies[2];
+    juce::int64 deviceCopyBudget = defaultDeviceCopyBudget;
 
     void drawBackdrop (juce::Graphics&, float pixelScale) const;
     void drawAtDevicePixels (juce::Graphics&, DeviceCopy&, const juce::Image&, juce::Rectangle<int> area);
