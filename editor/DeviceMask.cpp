@@ -1,6 +1,7 @@
 #include "editor/DeviceMask.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -110,19 +111,34 @@ const juce::Image& DeviceMask::applied (const juce::Image& picture, const juce::
     const juce::Image::BitmapData m (alpha, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData out (masked, juce::Image::BitmapData::writeOnly);
 
-    // Premultiplied pixels: every channel scales with the mask.
+    // Premultiplied pixels: every channel scales with the mask. Most of a dissolving
+    // mask is fully open or fully shut, which needs no arithmetic.
+    jassert (in.pixelStride == 4 && out.pixelStride == 4);
+    const int width = picture.getWidth();
+
     for (int y = 0; y < picture.getHeight(); ++y)
     {
         const auto* src = in.getLinePointer (y);
         const auto* weights = m.getLinePointer (y);
         auto* dst = out.getLinePointer (y);
 
-        for (int x = 0; x < picture.getWidth(); ++x)
+        for (int x = 0; x < width; ++x, src += 4, dst += 4)
         {
             const unsigned w = weights[x * m.pixelStride];
 
-            for (int c = 0; c < 4; ++c)
-                dst[x * out.pixelStride + c] = (juce::uint8) ((src[x * in.pixelStride + c] * w + 127u) / 255u);
+            if (w == 255u)
+            {
+                std::memcpy (dst, src, 4);
+            }
+            else if (w == 0u)
+            {
+                std::memset (dst, 0, 4);
+            }
+            else
+            {
+                for (int c = 0; c < 4; ++c)
+                    dst[c] = (juce::uint8) ((src[c] * w + 127u) / 255u);
+            }
         }
     }
 

@@ -112,12 +112,15 @@ void PlimEditor::layoutContent (juce::Rectangle<int> content)
     const int innerHeight = juce::jmax (0, content.getHeight() - 2 * pad);
 
     const int lightSize = juce::jmin (juce::jmax (juce::roundToInt (48.0f * s), innerHeight / 5), innerHeight);
-    led.setBounds (inner.getX() + (innerWidth - lightSize) / 2, inner.getY(), lightSize, lightSize);
+    // The light moves down as far as its glow reaches past the padding, so the window's
+    // edge never cuts it off.
+    const int lowered = juce::jmin (juce::jmax (0, Led::haloRoom (lightSize) - pad), innerHeight - lightSize);
+    led.setLightBounds ({ inner.getX() + (innerWidth - lightSize) / 2, inner.getY() + lowered, lightSize, lightSize });
 
-    const int strip = innerHeight - lightSize;
+    const int strip = innerHeight - lightSize - lowered;
     const int knobSize = juce::jmin (juce::roundToInt (240.0f * s), strip, innerWidth);
     knob.setBounds (inner.getX() + (innerWidth - knobSize) / 2,
-                    inner.getY() + lightSize + (strip - knobSize) / 2,
+                    inner.getY() + lowered + lightSize + (strip - knobSize) / 2,
                     knobSize, knobSize);
 }
 
@@ -180,7 +183,9 @@ bool PlimEditor::drawOnDevicePixels (juce::Graphics& g, const zr::ArtLayer& laye
     if (! (k > 0.0f))
         return false;
 
-    const auto device = deviceRect (r.translated (t.mat02, t.mat12), k);
+    const float shear = t.mat01;
+    // A lean keeps the layer's place on whole device pixels and moves its rows from there.
+    const auto device = deviceRect (shear == 0.0f ? r.translated (t.mat02, t.mat12) : r.translated (0.0f, t.mat12), k);
 
     if (device.isEmpty())
         return false;
@@ -191,11 +196,7 @@ bool PlimEditor::drawOnDevicePixels (juce::Graphics& g, const zr::ArtLayer& laye
         return false;
 
     const auto& fitted = devicePictures.fit (&layer, source, device.getWidth(), device.getHeight());
-    const auto& picture = fitted.image;
-
     const auto place = [&g, k] (const juce::Image& image, int x, int y) { placeOnDevicePixels (g, image, x, y, k); };
-
-    const float shear = t.mat01;
 
     if (shear == 0.0f)
     {
@@ -206,34 +207,13 @@ bool PlimEditor::drawOnDevicePixels (juce::Graphics& g, const zr::ArtLayer& laye
         return true;
     }
 
-    // A sideways shear moves each device row by a whole number of pixels: the picture is
-    // drawn in bands of rows that share the same move.
-    const auto area = designArea();
-    const float s = uiScale();
-    const auto shiftAt = [&] (int row) {
-        const float designY = (((float) (device.getY() + row) + 0.5f) / k - (float) area.getY()) / s;
-        return juce::roundToInt (k * s * shear * designY);
-    };
+    // The sideways move of device row 0 in device pixels: the shear at its centre's height.
+    const float perDevicePixel = k * uiScale();
+    const float firstRowY = (((float) device.getY() + 0.5f) / k - (float) designArea().getY()) / uiScale() - t.mat12;
+    const auto& leaned = deviceShear.lean (&layer, source, fitted, perDevicePixel * (shear * firstRowY + t.mat02), shear);
 
-    for (int row = 0; row < device.getHeight();)
-    {
-        const int shift = shiftAt (row);
-        int end = row + 1;
-
-        while (end < device.getHeight() && shiftAt (end) == shift)
-            ++end;
-
-        // Only the columns that hold ink in these rows.
-        juce::Rectangle<int> band;
-
-        for (const auto& inked : fitted.inkedAreas)
-            band = band.getUnion (inked.getIntersection ({ 0, row, picture.getWidth(), end - row }));
-
-        if (! band.isEmpty())
-            place (picture.getClippedImage (band), device.getX() + shift + band.getX(), device.getY() + band.getY());
-
-        row = end;
-    }
+    for (const auto& inked : leaned.inkedAreas)
+        place (leaned.image.getClippedImage (inked), device.getX() + leaned.offset + inked.getX(), device.getY() + inked.getY());
 
     return true;
 }

@@ -2,7 +2,9 @@
 
 #include "editor/DeviceMask.h"
 #include "editor/DevicePictures.h"
+#include "editor/DeviceShear.h"
 #include "editor/FaceLayout.h"
+#include "editor/StillBackdrop.h"
 #include "plugin/PlimProcessor.h"
 #include "zr/controls/DevReadout.h"
 #include "zr/controls/Knob.h"
@@ -87,14 +89,26 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Blank)
     };
 
-    /** The slider over the bell; only the ellipse inside its bounds takes the mouse. */
+    /** The slider over the bell; only the ellipse inside its bounds takes the mouse. It
+        knows whether the pointer is over it or dragging it, for the value tag. */
     class RoundDial : public juce::Slider
     {
     public:
         RoundDial() = default;
         bool hitTest (int x, int y) override;
 
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+
+        /** The pointer is over the bell, or a drag that began on it goes on. */
+        bool isEngaged() const noexcept { return hovered || dragging; }
+
     private:
+        bool hovered = false;
+        bool dragging = false;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RoundDial)
     };
 
@@ -108,11 +122,20 @@ public:
         float getLevel() const noexcept { return level; }
         void paint (juce::Graphics&) override;
 
+        /** Places the light's square (in the parent), the component grown around it by
+            haloRoom so that the glow is never cut off. */
+        void setLightBounds (juce::Rectangle<int> light);
+        /** The light's square within the component: all of it unless setLightBounds gave it room. */
+        juce::Rectangle<int> lightArea() const;
+        /** How far the brightest glow reaches beyond a light's square of that size. */
+        static int haloRoom (int lightSize) noexcept;
+
         /** Set in the scene, where the lamp layers show the light instead. */
         bool suppressed = false;
 
     private:
         float level = 0.0f;
+        int room = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Led)
     };
@@ -151,6 +174,7 @@ private:
     void updateBlink();
     void updateLamp();
     void updateClang();
+    void updateValueTag (float dt);
     void tickReducedLight (float dt);
 
     void setUpDial();
@@ -166,7 +190,8 @@ private:
         physical pixel scale. */
     juce::Rectangle<int> deviceRect (juce::Rectangle<float> design, float physicalScale) const;
     /** drawLayer's fast way for layers that are only moved or sheared sideways: whole
-        device pixels copied from a picture of the exact size. False when it does not apply. */
+        device pixels copied from a picture of the exact size, its rows moved by fractions
+        of a pixel for a shear. False when it does not apply. */
     bool drawOnDevicePixels (juce::Graphics&, const zr::ArtLayer&, juce::Rectangle<float> r,
                              const juce::AffineTransform& t, float scale) const;
     /** Draws an image with its top-left corner on device pixel (x, y), unscaled. */
@@ -177,6 +202,10 @@ private:
                                const juce::Image& mask, int maskVersion, DeviceMask& cache,
                                const juce::AffineTransform& t) const;
     void paintOrnament (juce::Graphics&) const;
+    void paintValueTag (juce::Graphics&) const;
+    /** The value tag's plate beside the bell, and all it covers, in design pixels. */
+    juce::Rectangle<float> valueTagPlate() const;
+    juce::Rectangle<float> valueTagBounds() const;
 
     RedKnobLook redKnobLook;
     PlimProcessor& processor;
@@ -264,9 +293,19 @@ private:
     float clang = 0.0f;
     float clangDrawn = 0.0f;
 
+    // The value tag beside the bell while it is hovered or dragged.
+    juce::RangedAudioParameter* knobParameter = nullptr;
+    float valueTag = 0.0f; // opacity 0..1
+    float valueTagDrawn = 0.0f;
+    float valueTagIdle = 0.0f; // seconds since the bell was last hovered or dragged
+    float valueTagValue = -1.0f; // the knob value valueTagText was made for
+    juce::String valueTagText, valueTagTextDrawn;
+
     juce::Random rng { 0x506C696D };
     double lastTickMs = 0.0;
     mutable DevicePictures devicePictures; // painting's copies of the layers at device size
+    mutable DeviceShear deviceShear; // and of the leaning microphone
+    StillBackdrop stillBackdrop; // the background and panel at device size
     Timed frameTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlimEditor)

@@ -25,6 +25,8 @@ void PlimEditor::setUpDial()
 
     auto* parameter = processor.parameters.getParameter ("plim");
 
+    knobParameter = parameter;
+
     if (parameter != nullptr)
     {
         dialAttachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, dial, nullptr);
@@ -62,6 +64,30 @@ float PlimEditor::bellAngle() const
 {
     // 2 degrees per unit; the picture shows the default, 30, unrotated.
     return (knobValue() - 30.0f) * 2.0f + layout.bellAngle;
+}
+
+void PlimEditor::RoundDial::mouseEnter (const juce::MouseEvent& e)
+{
+    hovered = true;
+    juce::Slider::mouseEnter (e);
+}
+
+void PlimEditor::RoundDial::mouseExit (const juce::MouseEvent& e)
+{
+    hovered = false;
+    juce::Slider::mouseExit (e);
+}
+
+void PlimEditor::RoundDial::mouseDown (const juce::MouseEvent& e)
+{
+    dragging = true;
+    juce::Slider::mouseDown (e);
+}
+
+void PlimEditor::RoundDial::mouseUp (const juce::MouseEvent& e)
+{
+    dragging = false;
+    juce::Slider::mouseUp (e);
 }
 
 bool PlimEditor::RoundDial::hitTest (int x, int y)

@@ -4,6 +4,8 @@
 
 #include "zr/art/Palette.h"
 
+#include <cmath>
+
 PlimEditor::Led::Led()
 {
     setTitle ("Gain reduction light");
@@ -27,15 +29,42 @@ void PlimEditor::Led::setLevel (float v)
     }
 }
 
+namespace
+{
+// The body's radius and the halo's reach at full brightness, as shares of the light's size.
+constexpr float bodyRadius = 0.36f;
+constexpr float haloAtRest = 1.2f;
+constexpr float haloPerLevel = 1.3f;
+}
+
+int PlimEditor::Led::haloRoom (int lightSize) noexcept
+{
+    // The glow's edge lies (haloAtRest + haloPerLevel) bodyRadius from the centre; one
+    // pixel more keeps its smoothed rim.
+    const float reach = (haloAtRest + haloPerLevel) * bodyRadius - 0.5f;
+    return (int) std::ceil (reach * (float) juce::jmax (0, lightSize)) + 1;
+}
+
+void PlimEditor::Led::setLightBounds (juce::Rectangle<int> light)
+{
+    room = haloRoom (juce::jmin (light.getWidth(), light.getHeight()));
+    setBounds (light.expanded (room));
+}
+
+juce::Rectangle<int> PlimEditor::Led::lightArea() const
+{
+    return getLocalBounds().reduced (room);
+}
+
 void PlimEditor::Led::paint (juce::Graphics& g)
 {
     if (suppressed)
         return;
 
-    const auto b = getLocalBounds().toFloat();
+    const auto b = lightArea().toFloat();
     const float cx = b.getCentreX();
     const float cy = b.getCentreY();
-    const float r = juce::jmin (b.getWidth(), b.getHeight()) * 0.36f;
+    const float r = juce::jmin (b.getWidth(), b.getHeight()) * bodyRadius;
     const float a = level;
 
     const juce::Colour red (0xffff2a2au);
@@ -45,7 +74,7 @@ void PlimEditor::Led::paint (juce::Graphics& g)
 
     if (a > 0.0f)
     {
-        const float halo = (a * 1.3f + 1.2f) * r;
+        const float halo = (a * haloPerLevel + haloAtRest) * r;
         g.setGradientFill (juce::ColourGradient (red.withAlpha (a * 0.55f), cx, cy,
                                                  red.withAlpha (0.0f), cx + halo, cy, true));
         g.fillEllipse (circle (halo));

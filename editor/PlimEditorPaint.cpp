@@ -8,12 +8,17 @@
 
 void PlimEditor::paint (juce::Graphics& g)
 {
-    zr::EditorBase::paint (g);
-
-    if (scene)
-        paintScene (g);
-    else
+    if (! scene)
+    {
+        zr::EditorBase::paint (g);
         paintOrnament (g);
+        return;
+    }
+
+    if (! stillBackdrop.draw (g, getLocalBounds(), [this] (juce::Graphics& painter) { zr::EditorBase::paint (painter); }))
+        zr::EditorBase::paint (g);
+
+    paintScene (g);
 }
 
 void PlimEditor::paintScene (juce::Graphics& g) const
@@ -74,6 +79,8 @@ void PlimEditor::paintScene (juce::Graphics& g) const
                    juce::AffineTransform::scale (raysDrawn, raysDrawn, layout.lampCentre.x, layout.lampCentre.y),
                    lampDrawn);
     }
+
+    paintValueTag (g);
 }
 
 void PlimEditor::drawLayerThroughMask (juce::Graphics& g, const juce::String& stem, juce::Rectangle<float> r,

@@ -18,11 +18,99 @@ float finiteOr (float v, float fallback) noexcept
     return std::isfinite (v) ? v : fallback;
 }
 
-constexpr float inputFloorDb = -100.0f;
-
+// Meters and activity.
 constexpr int staleLimit = 10; // frames without a block before the scene rests
+constexpr int staleCap = 1000;
 constexpr int reducedStaleLimit = 6;
+constexpr float silentDb = -100.0f; // the input level when nothing plays
+constexpr float loudDb = -60.0f; // input above this keeps the scene active
+constexpr double quietSeconds = 0.5; // ... for this long after it
+
+// The light's held gain reduction.
+constexpr float heldFallDbPerSecond = 200.0f;
+constexpr float heldFloorDb = 0.05f;
 constexpr float lampTimeDb = 6.0f; // gain reduction that lights the lamp to 1 - 1/e
+constexpr float reducedFullDb = 24.0f; // the reduced face's light is full from here
+constexpr float reducedCurve = 0.6f;
+
+// Hit detection.
+constexpr float envelopeFallDbPerSecond = 60.0f;
+constexpr float peakFallDbPerSecond = 2.0f;
+constexpr float hitFloorDb = -45.0f;
+constexpr float hitRiseDb = 4.0f; // above the fast follower
+constexpr float hitRangeDb = 12.0f; // under the recent loudest hit
+constexpr double hitSpacingSeconds = 0.07;
+constexpr float weakestHit = 0.35f;
+constexpr float bigHitWithinDb = 1.5f;
+constexpr double bigHitSpacingSeconds = 3.0;
+
+// Microphone pictures.
+constexpr float micHysteresis = 1.5f; // knob units past a midpoint before the picture changes
+constexpr float micDissolveSeconds = 0.18f;
+
+// The stick's swing: mid picture, full swing, mid picture again, guard.
+constexpr float swingFullFrom = 0.035f;
+constexpr float swingFullUntil = 0.16f;
+constexpr float swingSeconds = 0.21f;
+
+// The microphone's knock and wince.
+constexpr float recoilRiseSeconds = 0.04f;
+constexpr float recoilDecaySeconds = 0.09f;
+constexpr float recoilEnd = 0.01f;
+constexpr double winceSeconds = 0.14;
+
+// Spray.
+constexpr float spraySeconds = 0.45f;
+constexpr float sprayGrowFrom = 0.85f;
+constexpr float sprayGrowth = 0.3f;
+constexpr float sprayDriftX = 16.0f; // design pixels left
+constexpr float sprayDriftUp = 0.35f; // ... and this share of it up
+constexpr float sprayMargin = 2.0f;
+
+// Ropes.
+constexpr float ropeDecaySeconds = 0.22f;
+constexpr float ropeEnd = 0.02f;
+constexpr float ropeReach = 3.0f; // design pixels the wobble moves them up or down, and a pixel
+
+// Crowd and flashes.
+constexpr float excitementDecaySeconds = 0.8f;
+constexpr float fullCrowdMakeupDb = 18.0f;
+constexpr float crowdMakeupShare = 0.92f;
+constexpr float crowdBase = 0.08f;
+constexpr float crowdExcitementShare = 0.15f;
+constexpr float crowdRiseSeconds = 0.5f;
+constexpr float crowdFallSeconds = 1.0f;
+constexpr float crowdLeaveSeconds = 0.35f;
+constexpr float crowdSettle = 0.001f;
+constexpr float crowdGone = 0.03f;
+constexpr float crowdFlickers = 0.25f; // a busy crowd's flashes flicker
+constexpr float flashLowest = 0.25f;
+constexpr double flickerSeconds = 0.12;
+constexpr float crowdRepaintStep = 0.02f;
+
+// Blinks.
+constexpr double blinkSeconds = 0.13;
+constexpr double blinkEverySeconds = 2.5;
+constexpr double blinkSpreadSeconds = 4.0;
+
+// Lamp and rays.
+constexpr float lampDark = 0.004f;
+constexpr float raysPerSecond = 15.707964f; // 2.5 breaths a second, in radians
+constexpr float raysRest = 0.9f;
+constexpr float raysGrowth = 0.1f;
+constexpr float raysBreath = 0.05f;
+constexpr float lampRepaintStep = 0.003f;
+constexpr float raysRepaintStep = 0.002f;
+
+// Clang.
+constexpr float clangClipDb = 0.25f; // clip-stage overdrive that makes a hit clang
+constexpr float clangFullSeconds = 0.08f;
+constexpr float clangFadeSeconds = 0.12f;
+constexpr float clangRepaintStep = 0.01f;
+
+constexpr float bellMargin = 2.0f; // design pixels around the bell's repaint
+constexpr float layerMargin = 1.0f; // and around the other layers'
+
 }
 
 void PlimEditor::tick (float dt)
@@ -48,6 +136,7 @@ void PlimEditor::tick (float dt)
     updateBlink();
     updateLamp();
     updateClang();
+    updateValueTag (dt);
 }
 
 bool PlimEditor::readMeters()
@@ -56,13 +145,13 @@ bool PlimEditor::readMeters()
 
     if (counter == lastBlockCounter)
     {
-        staleTicks = juce::jmin (staleTicks + 1, 1000);
+        staleTicks = juce::jmin (staleTicks + 1, staleCap);
 
         if (staleTicks > staleLimit)
         {
             clipDb = 0.0f;
             grDb = 0.0f;
-            inputDb = -100.0f;
+            inputDb = silentDb;
         }
 
         return false;
@@ -71,7 +160,7 @@ bool PlimEditor::readMeters()
     lastBlockCounter = counter;
     staleTicks = 0;
     grDb = juce::jmax (0.0f, finiteOr (processor.grPeakDb.exchange (0.0f), 0.0f));
-    inputDb = plim::levelToDb (processor.inputPeak.exchange (0.0f), inputFloorDb);
+    inputDb = plim::levelToDb (processor.inputPeak.exchange (0.0f), silentDb);
     clipDb = juce::jmax (0.0f, finiteOr (processor.clipPeakDb.exchange (0.0f), 0.0f));
     return true;
 }
@@ -83,10 +172,10 @@ void PlimEditor::updateActivity (float dt)
     if (staleTicks > staleLimit)
         return;
 
-    if (inputDb > -60.0f)
+    if (inputDb > loudDb)
         lastLoudTime = clock;
 
-    active = clock - lastLoudTime <= 0.5;
+    active = clock - lastLoudTime <= quietSeconds;
 
     if (active)
         activeClock += dt;
@@ -95,9 +184,9 @@ void PlimEditor::updateActivity (float dt)
 void PlimEditor::updateHeldLight (float dt)
 {
     const float g = active ? grDb : 0.0f;
-    heldGrDb = juce::jmax (heldGrDb - 200.0f * dt, g);
+    heldGrDb = juce::jmax (heldGrDb - heldFallDbPerSecond * dt, g);
 
-    if (heldGrDb < 0.05f)
+    if (heldGrDb < heldFloorDb)
         heldGrDb = 0.0f;
 
     led.setLevel (juce::jlimit (0.0f, 1.0f, 1.0f - std::exp (-juce::jmax (heldGrDb, 0.0f) / lampTimeDb)));
@@ -111,26 +200,27 @@ void PlimEditor::detectHit (float dt, bool fresh)
 
     if (! (fresh && active))
     {
-        envDb -= 60.0f * dt;
+        envDb -= envelopeFallDbPerSecond * dt;
 
         if (! active)
-            envDb = peakDb = -100.0f;
+            envDb = peakDb = silentDb;
 
         return;
     }
 
-    peakDb = juce::jmax (peakDb - 2.0f * dt, level);
+    peakDb = juce::jmax (peakDb - peakFallDbPerSecond * dt, level);
 
     // A rise well above the fast follower, not far under the recent loudest hit.
-    if (level > -45.0f && level > envDb + 4.0f && level > peakDb - 12.0f && clock - lastHitTime >= 0.07)
+    if (level > hitFloorDb && level > envDb + hitRiseDb && level > peakDb - hitRangeDb
+        && clock - lastHitTime >= hitSpacingSeconds)
     {
         hit = true;
         lastHitTime = clock;
-        hitStrength = juce::jlimit (0.35f, 1.0f, 1.0f - (peakDb - level) / 12.0f);
-        bigHit = level >= peakDb - 1.5f && clock - lastBigHitTime >= 3.0;
+        hitStrength = juce::jlimit (weakestHit, 1.0f, 1.0f - (peakDb - level) / hitRangeDb);
+        bigHit = level >= peakDb - bigHitWithinDb && clock - lastBigHitTime >= bigHitSpacingSeconds;
     }
 
-    envDb = juce::jmax (envDb - 60.0f * dt, level);
+    envDb = juce::jmax (envDb - envelopeFallDbPerSecond * dt, level);
 }
 
 void PlimEditor::updateBell()
@@ -140,7 +230,7 @@ void PlimEditor::updateBell()
     if (angle != bellAngleDrawn)
     {
         bellAngleDrawn = angle;
-        repaintDesign (grownBy (layout.bell, 2.0f));
+        repaintDesign (grownBy (layout.bell, bellMargin));
     }
 }
 
@@ -156,11 +246,11 @@ int PlimEditor::micFrameFor (float value, int previous)
 
     const auto midpoint = [&levels] (int k) { return 0.5f * (float) (levels[(size_t) k] + levels[(size_t) k + 1]); };
 
-    // Change only 1.5 past a midpoint, so a value resting on one does not flicker.
-    if (frame > previous && value < midpoint (frame - 1) + 1.5f)
+    // Change only micHysteresis past a midpoint, so a value resting on one does not flicker.
+    if (frame > previous && value < midpoint (frame - 1) + micHysteresis)
         return juce::jmax (previous, frame - 1);
 
-    if (frame < previous && value > midpoint (frame) - 1.5f)
+    if (frame < previous && value > midpoint (frame) - micHysteresis)
         return juce::jmin (previous, frame + 1);
 
     return frame;
@@ -180,7 +270,7 @@ void PlimEditor::updateMic (float dt)
         micFade = 0.0f;
     }
 
-    micFade = juce::jmin (micFade + dt / 0.18f, 1.0f);
+    micFade = juce::jmin (micFade + dt / micDissolveSeconds, 1.0f);
     dissolve (micNoise, micMask, micFade);
     ++micMaskVersion;
     repaintDesign (micBounds (recoilDrawn));
@@ -199,12 +289,12 @@ void PlimEditor::updateStick (float dt)
     }
     else
     {
-        if (swingTime < 0.21f)
+        if (swingTime < swingSeconds)
             swingTime += dt;
 
-        if (swingTime >= 0.21f)
+        if (swingTime >= swingSeconds)
             frame = 0;
-        else if (swingTime >= 0.035f && swingTime < 0.16f)
+        else if (swingTime >= swingFullFrom && swingTime < swingFullUntil)
             frame = swingLeft ? 4 : 2;
         else
             frame = swingLeft ? 3 : 1;
@@ -230,7 +320,7 @@ juce::AffineTransform PlimEditor::recoilLean (float amount) const
 juce::Rectangle<float> PlimEditor::micBounds (float amount) const
 {
     const auto leaned = layout.mic.transformedBy (recoilLean (amount));
-    return grownBy (unionOf (layout.mic, leaned), 1.0f);
+    return grownBy (unionOf (layout.mic, leaned), layerMargin);
 }
 
 void PlimEditor::updateRecoil (float dt)
@@ -244,10 +334,10 @@ void PlimEditor::updateRecoil (float dt)
     if (recoilTime < 1.0f)
     {
         recoilTime += dt;
-        recoil = recoilTime < 0.04f ? recoilPeak * recoilTime / 0.04f
-                                    : recoilPeak * std::exp (-(recoilTime - 0.04f) / 0.09f);
+        recoil = recoilTime < recoilRiseSeconds ? recoilPeak * recoilTime / recoilRiseSeconds
+                                                : recoilPeak * std::exp (-(recoilTime - recoilRiseSeconds) / recoilDecaySeconds);
 
-        if (recoilTime > 0.04f && recoil < 0.01f)
+        if (recoilTime > recoilRiseSeconds && recoil < recoilEnd)
         {
             recoil = 0.0f;
             recoilTime = 1.0f;
@@ -258,7 +348,7 @@ void PlimEditor::updateRecoil (float dt)
     const bool canWince = micFrame == 1 && micFade >= 1.0f;
 
     if (hit && canWince)
-        winceEnd = clock + 0.14;
+        winceEnd = clock + winceSeconds;
 
     const bool wince = canWince && clock < winceEnd;
 
@@ -274,10 +364,10 @@ void PlimEditor::updateRecoil (float dt)
 juce::AffineTransform PlimEditor::sprayTransform (float progress) const
 {
     const float a = juce::jlimit (0.0f, 1.0f, progress);
-    const float size = 0.3f * a + 0.85f;
-    const float drift = (1.0f - (1.0f - a) * (1.0f - a)) * 16.0f;
+    const float size = sprayGrowth * a + sprayGrowFrom;
+    const float drift = (1.0f - (1.0f - a) * (1.0f - a)) * sprayDriftX;
     return juce::AffineTransform::scale (size, size, layout.sprayFrom.x, layout.sprayFrom.y)
-        .translated (-drift, -0.35f * drift);
+        .translated (-drift, -sprayDriftUp * drift);
 }
 
 void PlimEditor::updateSpray (float dt)
@@ -289,7 +379,7 @@ void PlimEditor::updateSpray (float dt)
     }
 
     if (sprayTime < 1.0f)
-        sprayTime = juce::jmin (sprayTime + dt / 0.45f, 1.0f);
+        sprayTime = juce::jmin (sprayTime + dt / spraySeconds, 1.0f);
 
     if (sprayTime != sprayDrawn)
     {
@@ -297,16 +387,16 @@ void PlimEditor::updateSpray (float dt)
                                               : juce::Rectangle<float>();
         sprayDrawn = sprayTime;
         const auto after = layout.spray.transformedBy (sprayTransform (sprayTime));
-        repaintDesign (grownBy (unionOf (before, after), 2.0f));
+        repaintDesign (grownBy (unionOf (before, after), sprayMargin));
     }
 }
 
 void PlimEditor::updateRopes (float dt)
 {
     // Nothing kicks the ropes yet: the amplitude stays 0 and the ropes at rest.
-    ropeAmp *= std::exp (-dt / 0.22f);
+    ropeAmp *= std::exp (-dt / ropeDecaySeconds);
 
-    if (ropeAmp < 0.02f)
+    if (ropeAmp < ropeEnd)
         ropeAmp = 0.0f;
 
     if (ropeAmp > 0.0f)
@@ -320,7 +410,7 @@ void PlimEditor::updateRopes (float dt)
         ropeDrawn = ropeAmp;
         ropeClockDrawn = ropeClock;
         const auto& r = layout.ropesFront;
-        repaintDesign ({ r.getX(), r.getY() - 3.0f, r.getWidth(), r.getHeight() + 6.0f });
+        repaintDesign ({ r.getX(), r.getY() - ropeReach, r.getWidth(), r.getHeight() + 2.0f * ropeReach });
     }
 }
 
@@ -331,40 +421,40 @@ void PlimEditor::updateCrowd (float dt)
     else if (hit)
         excitement = juce::jmax (excitement, hitStrength);
     else
-        excitement *= std::exp (-dt / 0.8f);
+        excitement *= std::exp (-dt / excitementDecaySeconds);
 
     float target = 0.0f;
-    float tau = 0.35f;
+    float tau = crowdLeaveSeconds;
 
     if (active)
     {
         const float makeup = finiteOr (processor.makeupDb.load(), 0.0f);
-        target = juce::jlimit (0.0f, 1.0f, juce::jlimit (0.0f, 1.0f, makeup / 18.0f) * 0.92f + 0.08f + excitement * 0.15f);
-        tau = target > crowd ? 0.5f : 1.0f;
+        target = juce::jlimit (0.0f, 1.0f, juce::jlimit (0.0f, 1.0f, makeup / fullCrowdMakeupDb) * crowdMakeupShare + crowdBase + excitement * crowdExcitementShare);
+        tau = target > crowd ? crowdRiseSeconds : crowdFallSeconds;
     }
 
     crowd += (1.0f - std::exp (-dt / tau)) * (target - crowd);
 
-    if (std::abs (target - crowd) < 0.001f)
+    if (std::abs (target - crowd) < crowdSettle)
         crowd = target;
 
-    if (crowd < 0.03f && target == 0.0f)
+    if (crowd < crowdGone && target == 0.0f)
     {
         crowd = 0.0f;
         flash = 1.0f;
     }
-    else if (crowd > 0.25f && active && clock >= nextFlicker)
+    else if (crowd > crowdFlickers && active && clock >= nextFlicker)
     {
-        flash = rng.nextFloat() * 0.75f + 0.25f;
-        nextFlicker = clock + 0.12;
+        flash = rng.nextFloat() * (1.0f - flashLowest) + flashLowest;
+        nextFlicker = clock + flickerSeconds;
     }
-    else if (crowd <= 0.25f || ! active)
+    else if (crowd <= crowdFlickers || ! active)
     {
         flash = 1.0f;
     }
 
     // At most every other frame, except when the crowd vanishes.
-    if ((parity && (std::abs (crowd - crowdDrawn) >= 0.02f || flash != flashDrawn))
+    if ((parity && (std::abs (crowd - crowdDrawn) >= crowdRepaintStep || flash != flashDrawn))
         || (crowd != crowdDrawn && crowd == 0.0f))
     {
         crowdDrawn = crowd;
@@ -386,8 +476,8 @@ void PlimEditor::updateBlink()
 
     if (active && activeClock >= nextBlink)
     {
-        blinkEnd = clock + 0.13;
-        nextBlink = activeClock + 2.5 + rng.nextFloat() * 4.0;
+        blinkEnd = clock + blinkSeconds;
+        nextBlink = activeClock + blinkEverySeconds + rng.nextFloat() * blinkSpreadSeconds;
     }
 
     const bool blink = allowed && blinkEnd > clock;
@@ -403,7 +493,7 @@ void PlimEditor::updateLamp()
 {
     lamp = 1.0f - std::exp (-juce::jmax (heldGrDb, 0.0f) / lampTimeDb);
 
-    if (lamp < 0.004f)
+    if (lamp < lampDark)
     {
         lamp = 0.0f;
         rays = 1.0f;
@@ -411,10 +501,10 @@ void PlimEditor::updateLamp()
     else
     {
         // The rays breathe 2.5 times a second around 0.9 + 0.1 lamp.
-        rays = std::sin ((float) clock * 15.707964f) * (lamp * 0.05f) + (lamp * 0.1f + 0.9f);
+        rays = std::sin ((float) clock * raysPerSecond) * (lamp * raysBreath) + (lamp * raysGrowth + raysRest);
     }
 
-    if (std::abs (lamp - lampDrawn) > 0.003f || std::abs (rays - raysDrawn) > 0.002f
+    if (std::abs (lamp - lampDrawn) > lampRepaintStep || std::abs (rays - raysDrawn) > raysRepaintStep
         || (lamp != lampDrawn && lamp == 0.0f))
     {
         const float k = juce::jmax (1.0f, raysDrawn, rays);
@@ -422,22 +512,22 @@ void PlimEditor::updateLamp()
             juce::AffineTransform::scale (k, k, layout.lampCentre.x, layout.lampCentre.y));
         lampDrawn = lamp;
         raysDrawn = rays;
-        repaintDesign (grownBy (unionOf (raysArea, layout.lampLit), 1.0f));
+        repaintDesign (grownBy (unionOf (raysArea, layout.lampLit), layerMargin));
     }
 }
 
 void PlimEditor::updateClang()
 {
-    if (hit && clipDb >= 0.25f)
+    if (hit && clipDb >= clangClipDb)
         lastClangTime = clock;
 
     const auto d = (float) (clock - lastClangTime);
-    clang = d < 0.08f ? 1.0f : juce::jmax (0.0f, 1.0f - (d - 0.08f) / 0.12f);
+    clang = d < clangFullSeconds ? 1.0f : juce::jmax (0.0f, 1.0f - (d - clangFullSeconds) / clangFadeSeconds);
 
-    if (std::abs (clang - clangDrawn) > 0.01f || (clang != clangDrawn && (clang == 0.0f || clang == 1.0f)))
+    if (std::abs (clang - clangDrawn) > clangRepaintStep || (clang != clangDrawn && (clang == 0.0f || clang == 1.0f)))
     {
         clangDrawn = clang;
-        repaintDesign (grownBy (unionOf (layout.clang, layout.bell), 1.0f));
+        repaintDesign (grownBy (unionOf (layout.clang, layout.bell), layerMargin));
     }
 }
 
@@ -450,14 +540,14 @@ void PlimEditor::tickReducedLight (float dt)
     processor.clipPeakDb.store (0.0f);
 
     const int counter = (int) processor.blockCounter.load();
-    lightStaleTicks = counter == lastBlockCounter ? juce::jmin (lightStaleTicks + 1, 1000) : 0;
+    lightStaleTicks = counter == lastBlockCounter ? juce::jmin (lightStaleTicks + 1, staleCap) : 0;
     lastBlockCounter = counter;
 
-    lightHeldDb = juce::jmax (lightHeldDb - 200.0f * dt, g, 0.0f);
+    lightHeldDb = juce::jmax (lightHeldDb - heldFallDbPerSecond * dt, g, 0.0f);
 
     if (lightStaleTicks > reducedStaleLimit)
         lightHeldDb = 0.0f;
 
-    const float level = std::pow (juce::jlimit (0.0f, 1.0f, lightHeldDb / 24.0f), 0.6f);
+    const float level = std::pow (juce::jlimit (0.0f, 1.0f, lightHeldDb / reducedFullDb), reducedCurve);
     led.setLevel (juce::jlimit (0.0f, 1.0f, level));
 }

@@ -104,32 +104,56 @@ static void fullRepaint (benchmark::State& state)
 }
 BENCHMARK (fullRepaint)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 
-// A typical frame while the snare plays: the tick, then painting only what it asked for.
+/** One frame while the snare plays: the tick, then painting only what it asked for.
+    Returns the editor pixels it repainted. */
+double paintFrame (PlayingFace& face, juce::Image& image, float scale)
+{
+    const auto& dirty = face.frame();
+
+    if (! dirty.isEmpty())
+        paintInto (image, *face.editor, scale, &dirty);
+
+    double pixels = 0.0;
+
+    for (const auto& r : dirty)
+        pixels += (double) r.getWidth() * r.getHeight();
+
+    return pixels;
+}
+
+/** A whole hit cycle of 24 frames, kept out of line so that an instruction count can be
+    limited to it (valgrind --tool=callgrind --toggle-collect='*paintHitCycle*'). */
+__attribute__ ((noinline)) double paintHitCycle (PlayingFace& face, juce::Image& image, float scale)
+{
+    double pixels = 0.0;
+
+    for (int i = 0; i < 24; ++i)
+        pixels += paintFrame (face, image, scale);
+
+    return pixels;
+}
+
+// range 0: pixel scale; range 1: 1 to run whole hit cycles per iteration (for instruction
+// counts), 0 for single frames.
 static void animatedFrame (benchmark::State& state)
 {
     const float scale = (float) state.range (0);
+    const bool cycles = state.range (1) != 0;
     PlayingFace face;
     auto image = canvasFor (scale);
 
     for (int i = 0; i < 48; ++i)
-        paintInto (image, *face.editor, scale, &face.frame());
+        paintFrame (face, image, scale);
 
     double pixels = 0.0;
 
     for (auto _ : state)
-    {
-        const auto& dirty = face.frame();
+        pixels += cycles ? paintHitCycle (face, image, scale) : paintFrame (face, image, scale);
 
-        if (! dirty.isEmpty())
-            paintInto (image, *face.editor, scale, &dirty);
-
-        for (const auto& r : dirty)
-            pixels += (double) r.getWidth() * r.getHeight();
-    }
-
-    state.counters["dirtyShare"] = benchmark::Counter (pixels / (840.0 * 630.0) / (double) state.iterations());
+    const double frames = (double) state.iterations() * (cycles ? 24.0 : 1.0);
+    state.counters["dirtyShare"] = benchmark::Counter (pixels / (840.0 * 630.0) / frames);
 }
-BENCHMARK (animatedFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (animatedFrame)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 
 // The host stopped: frames keep polling but ask for nothing.
 static void quietFrame (benchmark::State& state)

@@ -1,9 +1,24 @@
 #include "Biquad.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace plim
 {
+namespace
+{
+    // At low rates a corner may lie at or above Nyquist, where the bilinear
+    // design turns unstable; it is moved down to this fraction of the rate.
+    constexpr double highestCornerFraction = 0.45;
+    constexpr double pi = 3.141592653589793;
+
+    // pi f / fs, with f kept under the highest corner.
+    double halfAngle (double piTimesCorner, double sampleRate) noexcept
+    {
+        return std::min (piTimesCorner / sampleRate, pi * highestCornerFraction);
+    }
+} // namespace
+
 BiquadCoefficients makeHighPass (double w0, double twoQ) noexcept
 {
     const double cosW0 = std::cos (w0);
@@ -22,13 +37,13 @@ BiquadCoefficients makeHighPass (double w0, double twoQ) noexcept
 FourthOrderHighPass FourthOrderHighPass::butterworth (double angularCorner, double sampleRate) noexcept
 {
     // 2 Q of the two Butterworth sections, Q = 0.5411961 and 1.3065630.
-    const double w0 = angularCorner / sampleRate;
+    const double w0 = 2.0 * halfAngle (0.5 * angularCorner, sampleRate);
     return { makeHighPass (w0, 1.082392200292394), makeHighPass (w0, 2.613125929752753) };
 }
 
 BiquadCoefficients makeKWeightingShelf (double sampleRate) noexcept
 {
-    const double k = std::tan (5284.078578647628 / sampleRate);
+    const double k = std::tan (halfAngle (5284.078578647628, sampleRate));
     const double vh = std::pow (10.0, 0.19999219269866736);
     const double vb = std::pow (vh, 0.4996667741545416);
     const double q = 0.7071752369554196;
@@ -45,7 +60,7 @@ BiquadCoefficients makeKWeightingShelf (double sampleRate) noexcept
 
 BiquadCoefficients makeKWeightingHighPass (double sampleRate) noexcept
 {
-    const double k = std::tan (119.8061151453059 / sampleRate);
+    const double k = std::tan (halfAngle (119.8061151453059, sampleRate));
     const double q = 0.5003270373238773;
     const double a0 = 1.0 + k / q + k * k;
 

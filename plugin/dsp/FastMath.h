@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KnobLaws.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -30,6 +32,32 @@ inline float laneExp (float x) noexcept
     float scale;
     std::memcpy (&scale, &bits, sizeof (scale));
     return p * scale;
+}
+
+// Level in dB, 20 log10 (max (1e-9, level)), without a library call, so a loop
+// over lanes stays in vector code and a scalar call stays inline: the mantissa
+// is brought into [sqrt 0.5, sqrt 2) and its logarithm taken from the atanh
+// series to s^9 (s = (m - 1) / (m + 1), |s| <= 0.172). Within 2e-6 dB of the
+// library's over the levels audio reaches. Not for NaN or infinity.
+inline float laneLevelToDb (float level) noexcept
+{
+    const float x = std::max (level, levelFloor);
+    std::int32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    const std::int32_t exponent = (bits - 0x3f3504f3) >> 23; // 0x3f3504f3: the bits of sqrt 0.5
+    const std::int32_t mantissaBits = bits - exponent * (1 << 23);
+    float m;
+    std::memcpy (&m, &mantissaBits, sizeof (m));
+    const float s = (m - 1.0f) / (m + 1.0f);
+    const float s2 = s * s;
+    float p = 1.0f / 9.0f;
+    p = p * s2 + 1.0f / 7.0f;
+    p = p * s2 + 1.0f / 5.0f;
+    p = p * s2 + 1.0f / 3.0f;
+    p = p * s2 + 1.0f;
+    const float e = static_cast<float> (exponent);
+    const float ln = e * 0.693145751953125f + (2.0f * s * p + e * 1.428606765330187e-6f);
+    return ln * 8.685889638065037f; // 20 / ln 10
 }
 
 // tanh for t >= 0 from laneExp, for the probes' clip curve: within 2e-7 of

@@ -6,10 +6,17 @@
 namespace plim
 {
 // How the one knob (0..100) sets the limiter, all in single precision.
+
+// The threshold at the top of the knob, dBFS.
+constexpr float lowestThresholdDb = -36.0f;
+// Levels become dB with this floor (-180 dB), so silence has a finite level.
+constexpr float levelFloor = 1.0e-9f;
+// The clip curve rises with slope 1 from the knee to a ceiling this far above it.
+constexpr float clipHeadroom = 0.5f;
 constexpr float clampKnob (float knob) noexcept { return std::min (100.0f, std::max (0.0f, knob)); }
 
 // Threshold of the limiter in dBFS: 0 at knob 0 down to -36 at knob 100.
-constexpr float thresholdDbForKnob (float knob) noexcept { return (knob * -36.0f) / 100.0f; }
+constexpr float thresholdDbForKnob (float knob) noexcept { return (knob * lowestThresholdDb) / 100.0f; }
 
 // Side-chain corner blend: 150 Hz up to knob 60, 300 Hz from knob 80.
 constexpr float sidechainBlendForKnob (float knob) noexcept
@@ -24,7 +31,7 @@ constexpr float driveDbForKnob (float knob) noexcept
     return r > 0.0f ? 9.0f * r * r : 0.0f;
 }
 
-inline float levelToDb (float level) noexcept { return 20.0f * std::log10 (std::max (1.0e-9f, level)); }
+inline float levelToDb (float level) noexcept { return 20.0f * std::log10 (std::max (levelFloor, level)); }
 // With a floor of its own (the editor and the renderer show levels down to -100 dB);
 // a level that is not a finite number reads as that floor.
 inline float levelToDb (float level, float floorDb) noexcept
@@ -36,15 +43,18 @@ inline float dbToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f);
 // ln(10) / 20: exp (-dB * this) is the linear gain of a reduction in dB.
 constexpr float gainReductionToExponent = 0.115129255f;
 
+// Half the width of the gain computer's quadratic knee, dB.
+constexpr float kneeHalfWidthDb = 1.5f;
+
 // Infinite ratio with a 3 dB quadratic knee; e is the level over the threshold in dB.
 inline float kneeGainReductionDb (float e) noexcept
 {
-    if (e <= -1.5f)
+    if (e <= -kneeHalfWidthDb)
         return 0.0f;
-    if (e < 1.5f)
+    if (e < kneeHalfWidthDb)
     {
-        const float d = e + 1.5f;
-        return d * d / 6.0f;
+        const float d = e + kneeHalfWidthDb;
+        return d * d / (4.0f * kneeHalfWidthDb);
     }
     return e;
 }
@@ -59,7 +69,7 @@ inline float holdAndFall (float held, float releasePerSample, float gainReductio
 // The clip curve for a driven magnitude above 1: slope 1 at the knee, ceiling 1.5.
 inline float softClipMagnitude (float magnitude) noexcept
 {
-    return 1.0f + 0.5f * std::tanh (2.0f * (magnitude - 1.0f));
+    return 1.0f + clipHeadroom * std::tanh ((magnitude - 1.0f) / clipHeadroom);
 }
 
 // The clip stage on one sample: x is the gain-reduced side-chain sample relative

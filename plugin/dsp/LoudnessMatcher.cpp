@@ -3,10 +3,12 @@
 #include "FastMath.h"
 #include "KnobLaws.h"
 #include "LaneLoops.h"
+#include "LaneVectors.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -29,6 +31,14 @@ bool anyBitSet (const Lane* lanes) noexcept
     std::memcpy (words, lanes, sizeof (words));
     return ((words[0] | words[1]) | (words[2] | words[3])) != 0;
 }
+
+// BS.1770 block loudness is -0.691 + 10 log10 (energy): the gates as energies.
+const double absoluteGateEnergy = std::pow (10.0, (LoudnessMatcher::absoluteGateLufs + 0.691) / 10.0);
+const double relativeGateRatio = std::pow (10.0, LoudnessMatcher::relativeGateDb / 10.0);
+
+// A probe that has measured nothing, or an input that has not, gives no make-up.
+constexpr double inputPowerFloor = 1.0e-10;
+constexpr double probePowerFloor = 1.0e-16;
 } // namespace
 
 LoudnessMatcher::LoudnessMatcher() noexcept
@@ -40,19 +50,32 @@ LoudnessMatcher::LoudnessMatcher() noexcept
     thresholdDb[inputLane] = 1.0e6f;
 }
 
-void LoudnessMatcher::prepare (double newSampleRate, float newReleasePerSample) noexcept
+void LoudnessMatcher::prepare (const plim::EngineConfig& config)
 {
-    sampleRate = newSampleRate;
-    releasePerSample = newReleasePerSample;
+    // The spread under way stops where it stands before the hop length changes.
+    settleSpread();
+    sampleRate = config.sampleRate;
+    releasePerSample = config.releasePerSample;
     shelf = plim::makeKWeightingShelf (sampleRate);
     rlb = plim::makeKWeightingHighPass (sampleRate);
-    slowCoeff = 1.0 - std::exp (-1.0 / (8.0 * sampleRate));
-    fastCoeff = 1.0 - std::exp (-1.0 / (2.5 * sampleRate));
-    gateLength = static_cast<int> (std::max (1L, std::lround (sampleRate)));
-    peakDecayPerSample = static_cast<float> (1.0 / sampleRate);
+    hopLength = static_cast<int> (std::max (1L, std::lround (hopSeconds * sampleRate)));
+    invHopLength = 1.0 / hopLength;
+    const double hopTime = hopLength / sampleRate;
+    slowCoeff = 1.0 - std::exp (-hopTime / slowSeconds);
+    fastCoeff = 1.0 - std::exp (-hopTime / (slowSeconds * fastToSlow));
+    gateLength = static_cast<int> (std::max (1L, std::lround (gateHoldSeconds * sampleRate)));
+    peakDecayPerSample = static_cast<float> (peakHoldFallDbPerSecond / sampleRate);
+    warmupStep = warmupPerGatedSecond / sampleRate;
 
-    firstBlended = firstHigh = numProbes;
-    highBandUnderKneeLevel = lowBandUnderKneeLevel = 1.0f;
+    delayLength = config.delayLength;
+    inputDelay.assign (static_cast<size_t> (6 * delayLength), 0.0f);
+    windowLength = config.windowLength;
+    heldBlock.assign (static_cast<size_t> (windowLength), LaneFloats {});
+    suffixMax.assign (static_cast<size_t> (windowLength + 1), LaneFloats {});
+    smoothingLength = config.smoothingLength;
+    smoothingRing.assign (static_cast<size_t> (smoothingLength), LaneFloats {});
+    invSmoothingLength = 1.0f / static_cast<float> (smoothingLength);
+
     for (int p = numProbes - 1; p >= 0; --p)
     {
         const float k = probePositions[static_cast<size_t> (p)];
@@ -67,62 +90,93 @@ void LoudnessMatcher::prepare (double newSampleRate, float newReleasePerSample) 
         // (1 - t) b + t c is exactly b at t = 0 and exactly c at t = 1.
         sideLowWeight[i] = 1.0f - blend[i];
         sideHighWeight[i] = blend[i];
-        // Margin far beyond the rounding of the logarithm and the power.
-        underKneeLevel[i] = plim::dbToGain (thresholdDb[i] - 1.5f) * 0.9999f;
 
-        // Blend and drive rise with the knob, so each kind is one run of probes.
-        if (blend[i] > 0.0f)
-            firstBlended = p;
-        else
-            lowBandUnderKneeLevel = std::min (lowBandUnderKneeLevel, underKneeLevel[i]);
-        if (blend[i] >= 1.0f)
-        {
-            firstHigh = p;
-            highBandUnderKneeLevel = std::min (highBandUnderKneeLevel, underKneeLevel[i]);
-        }
         clipLane[i] = clip.clipOn ? 1 : 0;
-        levelSource[i] = blend[i] >= 1.0f ? highBand : (blend[i] > 0.0f ? blendedBand : lowBand);
     }
 }
 
 void LoudnessMatcher::reset() noexcept
 {
     heldGrDb.fill (0.0f);
-    shelfState1.fill (0.0);
-    shelfState2.fill (0.0);
-    highPassState1.fill (0.0);
-    highPassState2.fill (0.0);
-    peakHoldDb = -200.0f;
+    for (auto* state : { &shelfState1, &shelfState2, &highPassState1, &highPassState2 })
+        for (auto& channel : *state)
+            channel.fill (0.0);
+    std::fill (inputDelay.begin(), inputDelay.end(), 0.0f);
+    delayWrite = 0;
+    std::fill (heldBlock.begin(), heldBlock.end(), LaneFloats {});
+    std::fill (suffixMax.begin(), suffixMax.end(), LaneFloats {});
+    prefixMax.fill (0.0f);
+    windowPosition = 0;
+    std::fill (smoothingRing.begin(), smoothingRing.end(), LaneFloats {});
+    smoothingSum.fill (0.0f);
+    smoothingPosition = 0;
+
+    peakHoldDb = peakHoldResetDb;
     gateRemaining = 0;
     refreshGateBound();
+
+    // A block needs four hops measured since now; the make-up spread continues
+    // from where it stands, so nothing jumps.
+    sanitiseMeans();
+    settleSpread();
+    hopEnergy.fill (0.0);
+    atRest = true;
+    hopsHeld = 0;
+    nextHopSlot = 0;
+}
+
+void LoudnessMatcher::settleSpread() noexcept
+{
+    for (size_t p = 0; p < static_cast<size_t> (numProbes); ++p)
+        if (spreadToValid[p])
+            spreadFrom[p] = spreadFrom[p] + (spreadTo[p] - spreadFrom[p]) * (hopPosition * invHopLength);
+    hopPosition = 0;
+}
+
+void LoudnessMatcher::sanitiseMeans() noexcept
+{
+    // The engine's side-chain limit keeps these far from overflow, but a
+    // measurement that could not be trusted is forgotten rather than kept.
+    const double ceiling = 1.0e12;
+    bool trusted = std::isfinite (warmupSeconds);
+    for (const auto* means : { &absolute1, &absolute2, &relative1, &relative2 })
+        for (const double value : *means)
+            trusted = trusted && value >= 0.0 && value <= ceiling;
+    for (size_t p = 0; p < static_cast<size_t> (numProbes); ++p)
+        trusted = trusted && (! spreadToValid[p] || (std::isfinite (spreadFrom[p]) && std::isfinite (spreadTo[p])));
+    if (trusted)
+        return;
+    absolute1.fill (0.0);
+    absolute2.fill (0.0);
+    relative1.fill (0.0);
+    relative2.fill (0.0);
+    spreadToValid.fill (false);
+    warmupSeconds = warmupStartSeconds;
 }
 
 void LoudnessMatcher::refreshGateBound() noexcept
 {
     gateBoundDb = peakHoldDb;
-    gateBoundLevel = plim::dbToGain (peakHoldDb - 15.01f - peakDecayPerSample);
+    gateBoundLevel = plim::dbToGain (peakHoldDb - (gateWindowDb + 0.01f) - peakDecayPerSample);
 }
 
-float LoudnessMatcher::gateLowBand (float lowPeak) noexcept
+inline void LoudnessMatcher::gateLowBand (float lowPeak) noexcept
 {
-    // Well under the falling peak hold and under every low-band probe's knee,
-    // the level changes nothing and needs no logarithm.
-    const float level = std::max (1.0e-9f, lowPeak);
-    float lowDb = floorDb;
-    if (level < gateBoundLevel && level < lowBandUnderKneeLevel)
+    // Well under the falling peak hold the level changes nothing and needs no logarithm.
+    const float level = std::max (plim::levelFloor, lowPeak);
+    if (level < gateBoundLevel)
     {
         peakHoldDb = peakHoldDb - peakDecayPerSample;
     }
     else
     {
-        lowDb = plim::levelToDb (level);
+        const float lowDb = plim::laneLevelToDb (level);
         peakHoldDb = std::max (peakHoldDb - peakDecayPerSample, lowDb);
-        if (lowDb > peakHoldDb - 15.0f && lowDb > -170.0f)
+        if (lowDb > peakHoldDb - gateWindowDb && lowDb > gateFloorDb)
             gateRemaining = gateLength;
     }
     if (peakHoldDb < gateBoundDb - 0.005f || peakHoldDb > gateBoundDb + 0.5f)
         refreshGateBound();
-    return lowDb;
 }
 
 double LoudnessMatcher::matchStep (const Input& in, float knob, double appliedMakeupDb) noexcept
@@ -130,13 +184,11 @@ double LoudnessMatcher::matchStep (const Input& in, float knob, double appliedMa
     Chunk chunk;
     chunk.length = 1;
     chunk.numChannels = std::clamp (in.numChannels, 1, 2);
-    chunk.mean[0] = in.mean;
-    chunk.meanLow[0] = in.meanLow;
-    chunk.meanHigh[0] = in.meanHigh;
     chunk.lowPeak[0] = in.lowPeak;
     chunk.highPeak[0] = in.highPeak;
     for (int ch = 0; ch < chunk.numChannels; ++ch)
     {
+        chunk.dry[static_cast<size_t> (ch)][0] = in.dry[ch];
         chunk.low[static_cast<size_t> (ch)][0] = in.low[ch];
         chunk.high[static_cast<size_t> (ch)][0] = in.high[ch];
     }
@@ -148,52 +200,107 @@ double LoudnessMatcher::matchStep (const Input& in, float knob, double appliedMa
 
 void LoudnessMatcher::matchChunk (Chunk& chunk) noexcept
 {
-    const auto length = static_cast<size_t> (std::clamp (chunk.length, 0, maxChunk));
+    const auto length = static_cast<size_t> (std::clamp (chunk.length, 0, std::min (maxChunk, samplesToHopEnd())));
+    if (length == 0)
+        return;
+    const int numChannels = std::clamp (chunk.numChannels, 1, 2);
+
+    // From a reset until the first sample that is not digital silence nothing
+    // moves, not even the 100 ms grid: a host that runs silence before the
+    // audio, for however long, gets the same output as one that does not.
+    if (atRest)
+    {
+        size_t first = length;
+        for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+            for (size_t s = 0; s < length; ++s)
+                if (chunk.dry[c][s] != 0.0f || chunk.low[c][s] != 0.0f || chunk.high[c][s] != 0.0f)
+                    first = std::min (first, s);
+        for (size_t s = 0; s < first; ++s)
+        {
+            findSegment (chunk.knob[s]);
+            const double u = makeupForProbe (segmentIndex, chunk.applied[s]);
+            const double v = makeupForProbe (segmentIndex + 1, chunk.applied[s]);
+            chunk.target[s] = u + (v - u) * segmentFraction;
+        }
+        if (first == length)
+            return;
+        atRest = false;
+        if (first > 0)
+        {
+            // The measurement starts exactly at the first sound, wherever the
+            // host's block boundaries fall.
+            Chunk rest;
+            rest.length = static_cast<int> (length - first);
+            rest.numChannels = numChannels;
+            const auto shift = [first, &length] (auto& to, const auto& from) { std::copy (from.begin() + static_cast<std::ptrdiff_t> (first), from.begin() + static_cast<std::ptrdiff_t> (length), to.begin()); };
+            shift (rest.lowPeak, chunk.lowPeak);
+            shift (rest.highPeak, chunk.highPeak);
+            shift (rest.knob, chunk.knob);
+            shift (rest.applied, chunk.applied);
+            for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+            {
+                shift (rest.dry[c], chunk.dry[c]);
+                shift (rest.low[c], chunk.low[c]);
+                shift (rest.high[c], chunk.high[c]);
+            }
+            matchChunk (rest);
+            std::copy (rest.target.begin(), rest.target.begin() + rest.length, chunk.target.begin() + static_cast<std::ptrdiff_t> (first));
+            return;
+        }
+    }
+
+    delayInputs (chunk, length);
 
     for (size_t s = 0; s < length; ++s)
     {
         // The gate follows the 150 Hz band: open while it comes within 15 dB of its
-        // slowly falling peak, and for a second after.
-        chunkLowDb[s] = gateLowBand (chunk.lowPeak[s]);
-        const bool open = gateRemaining > 0;
-        if (open)
-            --gateRemaining;
-        chunkOpen[s] = open;
-
-        // A fresh instance averages over a short time that grows to 8 s,
+        // slowly falling peak, and for a second after. It drives the warm-up only:
+        // a fresh instance averages over a short time that grows to 8 s,
         // advancing half a second per second of open gate.
-        chunkM[s] = slowCoeff;
-        chunkO[s] = fastCoeff;
-        if (warmupSeconds < 8.0)
+        gateLowBand (chunk.lowPeak[s]);
+        if (gateRemaining > 0)
         {
-            chunkM[s] = 1.0 / (warmupSeconds * sampleRate);
-            chunkO[s] = 1.0 / (warmupSeconds * 0.3125 * sampleRate);
-            if (open)
-                warmupSeconds = std::min (warmupSeconds + 0.5 / sampleRate, 8.0);
+            --gateRemaining;
+            if (warmupSeconds < slowSeconds)
+                warmupSeconds = std::min (warmupSeconds + warmupStep, slowSeconds);
         }
     }
 
-    computeProbeOutputs (chunk, length);
+    detectProbes (chunk, length);
+    lookAheadAndSmooth (length);
+    computeProbeOutputs (numChannels, length);
+    kWeightAndAccumulate (numChannels, length);
+    computeTargets (chunk, length);
 
-    kWeightAndAverage (length);
+    hopPosition += static_cast<int> (length);
+    if (hopPosition >= hopLength)
+        finishHop (chunk.applied[length - 1]);
+}
 
-    for (size_t s = 0; s < length; ++s)
+void LoudnessMatcher::delayInputs (const Chunk& chunk, size_t length) noexcept
+{
+    // The probes act on the input the look-ahead later, as the engine's gain
+    // does. A chunk is never longer than the look-ahead, so it reads only
+    // samples written before it: read the whole chunk, then write it.
+    const auto d = static_cast<size_t> (delayLength);
+    const auto channels = static_cast<size_t> (std::clamp (chunk.numChannels, 1, 2));
+    const auto w = static_cast<size_t> (delayWrite);
+    const size_t r = w + 1 == d ? 0 : w + 1;
+    const size_t readFirst = std::min (length, d - r), writeFirst = std::min (length, d - w);
+    for (size_t c = 0; c < channels; ++c)
     {
-        findSegment (chunk.knob[s]);
-        chunkSegment[s] = segmentIndex;
-        chunkFraction[s] = segmentFraction;
-        chunkInputPower[s] = chunkPower[s][inputLane];
-        chunkLowerPower[s] = chunkPower[s][static_cast<size_t> (segmentIndex)];
-        chunkUpperPower[s] = chunkPower[s][static_cast<size_t> (segmentIndex + 1)];
+        const std::array<float, maxChunk>* sources[3] = { &chunk.dry[c], &chunk.low[c], &chunk.high[c] };
+        std::array<float, maxChunk>* delayed[3] = { &delayedDry[c], &delayedLow[c], &delayedHigh[c] };
+        for (size_t row = 0; row < 3; ++row)
+        {
+            float* line = inputDelay.data() + (3 * c + row) * d;
+            std::copy_n (line + r, readFirst, delayed[row]->data());
+            std::copy_n (line, length - readFirst, delayed[row]->data() + readFirst);
+            std::copy_n (sources[row]->data(), writeFirst, line + w);
+            std::copy_n (sources[row]->data() + writeFirst, length - writeFirst, line);
+        }
     }
-
-    // Interpolation by the ramped knob between the two probes around it.
-    for (size_t s = 0; s < length; ++s)
-    {
-        const double u = makeupFromPowers (chunkSegment[s], chunkInputPower[s], chunkLowerPower[s], chunk.applied[s]);
-        const double v = makeupFromPowers (chunkSegment[s] + 1, chunkInputPower[s], chunkUpperPower[s], chunk.applied[s]);
-        chunk.target[s] = u + (v - u) * chunkFraction[s];
-    }
+    delayWrite = static_cast<int> ((w + length) % d);
 }
 
 void LoudnessMatcher::findSegment (float knob) noexcept
@@ -210,127 +317,322 @@ void LoudnessMatcher::findSegment (float knob) noexcept
     segmentFraction = (knob - lower) / (probePositions[static_cast<size_t> (i + 1)] - lower);
 }
 
-PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (const Chunk& chunk, size_t length) noexcept
+PLIM_LANE_LOOPS void LoudnessMatcher::detectProbes (const Chunk& chunk, size_t length) noexcept
 {
     // Detector levels and hold-and-fall, sample by sample: each sample's held
-    // reduction starts from the previous one's. Only the knee decision needs a
-    // level, so a level surely under a probe's knee skips the logarithm and
-    // stands in as the floor. Blended probes take the largest blend of the
-    // band magnitudes over the channels.
-    const auto lastChannel = static_cast<size_t> (chunk.numChannels - 1);
+    // reduction starts from the previous one's. Every probe's level is the
+    // largest blend of the band magnitudes over the channels, with weights
+    // 1 and 0 for the pure bands (exactly the band peaks), all lanes at once.
+    const auto lastChannel = static_cast<size_t> (std::clamp (chunk.numChannels, 1, 2) - 1);
     const float release = releasePerSample;
     for (size_t s = 0; s < length; ++s)
     {
         const float u0 = std::abs (chunk.low[0][s]), v0 = std::abs (chunk.high[0][s]);
         const float u1 = std::abs (chunk.low[lastChannel][s]), v1 = std::abs (chunk.high[lastChannel][s]);
-        // Only the few blended probes read this lane's own level.
-        for (int p = firstBlended; p < firstHigh; ++p)
+        alignas (64) LaneFloats level;
+        for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
         {
-            const auto i = static_cast<size_t> (p);
-            const float t = blend[i];
-            const float w = std::max (t * v0 + sideLowWeight[i] * u0, t * v1 + sideLowWeight[i] * u1);
-            blendedMagnitude[i] = w < underKneeLevel[i] ? floorDb : plim::levelToDb (w);
+            const float t = blend[p];
+            const float w = std::max (t * v0 + sideLowWeight[p] * u0, t * v1 + sideLowWeight[p] * u1);
+            level[p] = plim::laneLevelToDb (w);
         }
-        const float highPeak = chunk.highPeak[s];
-        const float highDb = highPeak < highBandUnderKneeLevel ? floorDb : plim::levelToDb (highPeak);
-        const float lowDb = chunkLowDb[s];
 
         // Knee and hold-and-fall across all lanes; every branch is a select. The
         // input lane's threshold is out of reach, so it never holds a reduction.
         auto& held = chunkHeld[s];
         for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
         {
-            const float level = levelSource[p] == lowBand ? lowDb : (levelSource[p] == highBand ? highDb : blendedMagnitude[p]);
-            const float e = level - thresholdDb[p];
-            const float d = e + 1.5f;
-            const float quadratic = d * d / 6.0f;
-            float gr = e < 1.5f ? quadratic : e;
-            gr = e <= -1.5f ? 0.0f : gr;
+            const float e = level[p] - thresholdDb[p];
+            const float d = e + plim::kneeHalfWidthDb;
+            const float quadratic = d * d / (4.0f * plim::kneeHalfWidthDb);
+            float gr = e < plim::kneeHalfWidthDb ? quadratic : e;
+            gr = e <= -plim::kneeHalfWidthDb ? 0.0f : gr;
             const float fallen = heldGrDb[p] - release;
             const float next = fallen < gr ? gr : fallen;
             heldGrDb[p] = next < 0.0f ? 0.0f : next;
             held[p] = heldGrDb[p];
         }
     }
+}
 
-    // Gains and the clip stage depend on nothing but their own sample, so
-    // the samples of the chunk overlap in the processor.
+PLIM_LANE_LOOPS void LoudnessMatcher::lookAheadAndSmooth (size_t length) noexcept
+{
+    // The engine's look-ahead maximum and moving average, on every probe. The
+    // maximum over the last windowLength samples is the larger of the running
+    // maximum since the current block of windowLength began and the maximum of
+    // the previous block from the same position on, which a backward pass
+    // finds once per block: a few comparisons per sample for any window.
+    // Reductions are never negative, so 0 stands for "nothing yet".
+    using plim::FloatLanes;
+    constexpr size_t vectors = numLanes / FloatLanes::size;
+    const auto window = static_cast<size_t> (windowLength);
+    const auto smoothing = static_cast<size_t> (smoothingLength);
+    const auto scale = FloatLanes::broadcast (invSmoothingLength);
+    LaneFloats* const block = heldBlock.data();
+    LaneFloats* const suffix = suffixMax.data();
+    LaneFloats* const ring = smoothingRing.data();
+    size_t position = static_cast<size_t> (windowPosition), slot = static_cast<size_t> (smoothingPosition);
     for (size_t s = 0; s < length; ++s)
     {
-        // The probes have no look-ahead: the gain acts on the same sample. The
-        // vector exponential gives exactly 1 for a probe that holds no reduction.
-        // Between hits whole vectors of probes hold nothing; their gain is 1.
-        const auto& held = chunkHeld[s];
-        float* output = chunkLanes[s].data();
-        alignas (64) std::array<float, numLanes> gain;
-        const float a = chunk.mean[s];
+        alignas (64) LaneFloats maximum;
+        for (size_t v = 0; v < vectors; ++v)
+        {
+            const size_t at = v * FloatLanes::size;
+            const auto held = FloatLanes::load (chunkHeld[s].data() + at);
+            held.store (block[position].data() + at);
+            const auto prefix = max (FloatLanes::load (prefixMax.data() + at), held);
+            prefix.store (prefixMax.data() + at);
+            max (FloatLanes::load (suffix[position + 1].data() + at), prefix).store (maximum.data() + at);
+        }
+        if (++position == window)
+        {
+            position = 0;
+            prefixMax.fill (0.0f);
+            for (size_t v = 0; v < vectors; ++v)
+            {
+                const size_t at = v * FloatLanes::size;
+                auto later = FloatLanes::load (suffix[window].data() + at);
+                for (size_t j = window; j-- > 0;)
+                {
+                    later = max (FloatLanes::load (block[j].data() + at), later);
+                    later.store (suffix[j].data() + at);
+                }
+            }
+        }
+
+        // Moving average; the sum is rebuilt once per lap so rounding cannot drift.
+        float* const oldest = ring[slot].data();
+        const bool lapEnds = ++slot == smoothing;
+        for (size_t v = 0; v < vectors; ++v)
+        {
+            const size_t at = v * FloatLanes::size;
+            const auto next = FloatLanes::load (maximum.data() + at);
+            auto sum = FloatLanes::load (smoothingSum.data() + at) + (next - FloatLanes::load (oldest + at));
+            next.store (oldest + at);
+            if (lapEnds)
+            {
+                sum = FloatLanes::load (ring[0].data() + at);
+                for (size_t j = 1; j < smoothing; ++j)
+                    sum = sum + FloatLanes::load (ring[j].data() + at);
+            }
+            sum.store (smoothingSum.data() + at);
+            (sum * scale).store (chunkSmoothed[s].data() + at);
+        }
+        if (lapEnds)
+            slot = 0;
+    }
+    windowPosition = static_cast<int> (position);
+    smoothingPosition = static_cast<int> (slot);
+}
+
+PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (int numChannels, size_t length) noexcept
+{
+    // Gains and the clip stage depend on nothing but their own sample, so
+    // the samples of the chunk overlap in the processor.
+    using plim::FloatLanes;
+    const auto channels = static_cast<size_t> (numChannels);
+    const auto clipLowWeight = FloatLanes::load (sideLowWeight.data() + clipLanesBegin);
+    const auto clipHighWeight = FloatLanes::load (sideHighWeight.data() + clipLanesBegin);
+    const auto clipInvThreshold = FloatLanes::load (invThresholdGain.data() + clipLanesBegin);
+    const auto clipDrive = FloatLanes::load (driveGain.data() + clipLanesBegin);
+    // The knee where a lane has the clip stage, out of reach where it has not.
+    alignas (64) LaneFloats knee;
+    for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
+        knee[p] = clipLane[p] != 0 ? 1.0f : std::numeric_limits<float>::infinity();
+    const auto clipKnee = FloatLanes::load (knee.data() + clipLanesBegin);
+    for (size_t s = 0; s < length; ++s)
+    {
+        // The vector exponential gives exactly 1 for a probe that holds no
+        // reduction. Between hits whole vectors of probes hold nothing.
+        const auto& smoothed = chunkSmoothed[s];
+        alignas (64) LaneFloats gain;
         for (size_t begin = 0; begin < static_cast<size_t> (numLanes); begin += laneVector)
         {
-            // A held reduction is +0 or positive, never -0, so its bits tell.
-            if (anyBitSet (held.data() + begin))
+            // A smoothed reduction is +0 or positive, never -0, so its bits tell.
+            if (anyBitSet (smoothed.data() + begin))
                 for (size_t p = begin; p < begin + laneVector; ++p)
-                    gain[p] = plim::laneExp (-held[p] * plim::gainReductionToExponent);
+                    gain[p] = plim::laneExp (-smoothed[p] * plim::gainReductionToExponent);
             else
                 for (size_t p = begin; p < begin + laneVector; ++p)
                     gain[p] = 1.0f;
-            for (size_t p = begin; p < begin + laneVector; ++p)
-                output[p] = gain[p] * a;
         }
 
-        // The clip stage on every clip lane at once, kept only where a probe has
-        // it and is driven past the knee; elsewhere the output is left as it is.
-        // Mostly no probe is, and the curve is not needed at all.
-        const float meanLow = chunk.meanLow[s], meanHigh = chunk.meanHigh[s];
-        alignas (64) std::array<float, numLanes> x, driven;
-        alignas (64) std::array<std::int32_t, numLanes> overKnee;
-        for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
+        for (size_t c = 0; c < channels; ++c)
         {
-            const float side = sideLowWeight[p] * meanLow + sideHighWeight[p] * meanHigh;
-            x[p] = gain[p] * side * invThresholdGain[p];
-            driven[p] = x[p] * driveGain[p];
-            overKnee[p] = (std::abs (driven[p]) > 1.0f ? 1 : 0) & clipLane[p];
-        }
-        if (! anyBitSet (overKnee.data() + clipLanesBegin))
-            continue;
-        for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
-        {
-            const float magnitude = std::abs (driven[p]);
-            const float h = 1.0f + 0.5f * plim::laneTanhNonNegative (2.0f * (magnitude - 1.0f));
-            const float signedH = driven[p] < 0.0f ? -h : h;
-            const float added = (signedH * invDriveGain[p] - x[p]) * thresholdGain[p];
-            output[p] += (magnitude > 1.0f && clipLane[p] != 0) ? added : 0.0f;
+            alignas (64) LaneFloats output;
+            const float a = delayedDry[c][s];
+            for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
+                output[p] = gain[p] * a;
+
+            // The clip stage on every clip lane at once, kept only where a probe
+            // has it and is driven past the knee; elsewhere the output is left as
+            // it is. Mostly no probe is, and the curve is not needed at all.
+            using plim::FloatLanes;
+            const float low = delayedLow[c][s], high = delayedHigh[c][s];
+            const auto side = clipLowWeight * low + clipHighWeight * high;
+            const auto x = FloatLanes::load (gain.data() + clipLanesBegin) * side * clipInvThreshold;
+            const auto driven = x * clipDrive;
+            if (anyGreater (abs (driven), clipKnee))
+            {
+                alignas (64) LaneFloats xs, drivens;
+                x.store (xs.data() + clipLanesBegin);
+                driven.store (drivens.data() + clipLanesBegin);
+                for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
+                {
+                    const float magnitude = std::abs (drivens[p]);
+                    const float h = 1.0f + plim::clipHeadroom * plim::laneTanhNonNegative ((magnitude - 1.0f) / plim::clipHeadroom);
+                    const float signedH = drivens[p] < 0.0f ? -h : h;
+                    const float added = (signedH * invDriveGain[p] - xs[p]) * thresholdGain[p];
+                    output[p] += (magnitude > 1.0f && clipLane[p] != 0) ? added : 0.0f;
+                }
+            }
+            // In double for the K-weighting, converted here where it is one instruction a vector.
+            double* lanes = chunkLanes[c][s].data();
+            for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
+                lanes[p] = static_cast<double> (output[p]);
         }
     }
 }
 
-PLIM_LANE_LOOPS void LoudnessMatcher::kWeightAndAverage (std::size_t length) noexcept
+PLIM_LANE_LOOPS void LoudnessMatcher::kWeightAndAccumulate (int numChannels, size_t length) noexcept
 {
-    // The whole chunk in one call: the coefficients stay in registers and the
-    // sixteen lanes' filter chains of neighbouring samples overlap.
-    const plim::BiquadCoefficients s = shelf;
-    const plim::BiquadCoefficients h = rlb;
-    for (size_t n = 0; n < length; ++n)
+    // Each channel of each lane K-weighted, its square added to the hop's
+    // energy. Sixteen lanes at a time run through the whole chunk, four
+    // independent filter chains that overlap in the processor. The high-pass
+    // has b = 1, -2, 1, so it needs no multiplies there; the results are those
+    // of the general section.
+    constexpr size_t groupVectors = 4;
+    const plim::BiquadCoefficients k = shelf;
+    const double ha1 = rlb.a1, ha2 = rlb.a2;
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
     {
-        const float* output = chunkLanes[n].data();
-        alignas (64) std::array<double, numLanes> weighted;
-        for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
+        for (size_t begin = 0; begin < static_cast<size_t> (numLanes); begin += groupVectors * plim::DoubleLanes::size)
         {
-            const double x = static_cast<double> (output[l]);
-            const double y = plim::processBiquad (s, shelfState1[l], shelfState2[l], x);
-            const double z = plim::processBiquad (h, highPassState1[l], highPassState2[l], y);
-            weighted[l] = z * z;
-        }
-
-        if (chunkOpen[n])
-        {
-            const double m = chunkM[n], o = chunkO[n];
-            for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
+            using plim::DoubleLanes;
+            DoubleLanes s1[groupVectors], s2[groupVectors], h1[groupVectors], h2[groupVectors], energy[groupVectors];
+            for (size_t v = 0; v < groupVectors; ++v)
             {
-                power1[l] += (weighted[l] - power1[l]) * m;
-                power2[l] += (power1[l] - power2[l]) * o;
+                const size_t at = begin + v * DoubleLanes::size;
+                s1[v] = DoubleLanes::load (&shelfState1[c][at]);
+                s2[v] = DoubleLanes::load (&shelfState2[c][at]);
+                h1[v] = DoubleLanes::load (&highPassState1[c][at]);
+                h2[v] = DoubleLanes::load (&highPassState2[c][at]);
+                energy[v] = DoubleLanes::broadcast (0.0);
+            }
+            const auto b0 = DoubleLanes::broadcast (k.b0), b1 = DoubleLanes::broadcast (k.b1), b2 = DoubleLanes::broadcast (k.b2);
+            const auto a1 = DoubleLanes::broadcast (k.a1), a2 = DoubleLanes::broadcast (k.a2);
+            const auto hA1 = DoubleLanes::broadcast (ha1), hA2 = DoubleLanes::broadcast (ha2);
+            for (size_t n = 0; n < length; ++n)
+            {
+                const double* lanes = chunkLanes[c][n].data() + begin;
+                for (size_t v = 0; v < groupVectors; ++v)
+                {
+                    const auto x = DoubleLanes::load (lanes + v * DoubleLanes::size);
+                    const auto y = b0 * x + s1[v];
+                    s1[v] = b1 * x - a1 * y + s2[v];
+                    s2[v] = b2 * x - a2 * y;
+                    const auto z = y + h1[v];
+                    h1[v] = h2[v] - ((y + y) + hA1 * z); // exactly -2 y - a1 z + h2
+                    h2[v] = y - hA2 * z;
+                    energy[v] = energy[v] + z * z;
+                }
+            }
+            for (size_t v = 0; v < groupVectors; ++v)
+            {
+                const size_t at = begin + v * DoubleLanes::size;
+                s1[v].store (&shelfState1[c][at]);
+                s2[v].store (&shelfState2[c][at]);
+                h1[v].store (&highPassState1[c][at]);
+                h2[v].store (&highPassState2[c][at]);
+                (DoubleLanes::load (&hopEnergy[at]) + energy[v]).store (&hopEnergy[at]);
             }
         }
-        chunkPower[n] = power2;
+    }
+}
+
+void LoudnessMatcher::computeTargets (Chunk& chunk, size_t length) noexcept
+{
+    // Interpolation by the ramped knob between the two probes around it, each
+    // probe's make-up moving across the hop towards its newest value: for a
+    // knob in segment i at fraction f, a straight line in the position in the
+    // hop. The same expression for every sample, however the chunk is cut.
+    const auto line = [this] (size_t i, double f, int position) {
+        const double start = spreadFrom[i] + (spreadFrom[i + 1] - spreadFrom[i]) * f;
+        const double du = spreadTo[i] - spreadFrom[i], dv = spreadTo[i + 1] - spreadFrom[i + 1];
+        return start + (du + (dv - du) * f) * invHopLength * static_cast<double> (position);
+    };
+    findSegment (chunk.knob[0]);
+    const auto i = static_cast<size_t> (segmentIndex);
+    bool still = spreadToValid[i] && spreadToValid[i + 1];
+    for (size_t s = 1; s < length; ++s)
+        still = still && chunk.knob[s] == chunk.knob[0];
+    if (still)
+    {
+        const double f = segmentFraction;
+        for (size_t s = 0; s < length; ++s)
+            chunk.target[s] = line (i, f, hopPosition + static_cast<int> (s) + 1);
+        return;
+    }
+    for (size_t s = 0; s < length; ++s)
+    {
+        findSegment (chunk.knob[s]);
+        const auto j = static_cast<size_t> (segmentIndex);
+        const int position = hopPosition + static_cast<int> (s) + 1;
+        if (spreadToValid[j] && spreadToValid[j + 1])
+        {
+            chunk.target[s] = line (j, segmentFraction, position);
+            continue;
+        }
+        const double along = position * invHopLength;
+        const double applied = chunk.applied[s];
+        const double u = spreadToValid[j] ? spreadFrom[j] + (spreadTo[j] - spreadFrom[j]) * along : applied;
+        const double v = spreadToValid[j + 1] ? spreadFrom[j + 1] + (spreadTo[j + 1] - spreadFrom[j + 1]) * along : applied;
+        chunk.target[s] = u + (v - u) * segmentFraction;
+    }
+}
+
+void LoudnessMatcher::finishHop (double appliedMakeupDb) noexcept
+{
+    hopPosition = 0;
+    pastHops[static_cast<size_t> (nextHopSlot)] = hopEnergy;
+    nextHopSlot = (nextHopSlot + 1) % hopsPerBlock;
+    hopsHeld = std::min (hopsHeld + 1, hopsPerBlock);
+    hopEnergy.fill (0.0);
+
+    if (hopsHeld == hopsPerBlock)
+    {
+        // The averaging time grows during warm-up, as in a fresh meter.
+        double m = slowCoeff, o = fastCoeff;
+        if (warmupSeconds < slowSeconds)
+        {
+            const double hopTime = hopLength / sampleRate;
+            m = std::min (1.0, hopTime / warmupSeconds);
+            o = std::min (1.0, hopTime / (warmupSeconds * fastToSlow));
+        }
+        const double perSample = 1.0 / (static_cast<double> (hopLength) * hopsPerBlock);
+        for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
+        {
+            const double energy = (((pastHops[0][l] + pastHops[1][l]) + pastHops[2][l]) + pastHops[3][l]) * perSample;
+            if (! (energy > absoluteGateEnergy))
+                continue;
+            absolute1[l] += (energy - absolute1[l]) * m;
+            absolute2[l] += (absolute1[l] - absolute2[l]) * o;
+            if (! (energy > absolute2[l] * relativeGateRatio))
+                continue;
+            relative1[l] += (energy - relative1[l]) * m;
+            relative2[l] += (relative1[l] - relative2[l]) * o;
+        }
+    }
+
+    // Each probe moves from the make-up it gives now to its newest one over the next hop.
+    const double input = relative2[inputLane];
+    for (size_t p = 0; p < static_cast<size_t> (numProbes); ++p)
+    {
+        spreadFrom[p] = spreadToValid[p] ? spreadTo[p] : appliedMakeupDb;
+        const double measured = relative2[p];
+        spreadToValid[p] = input > inputPowerFloor && measured > probePowerFloor;
+        if (spreadToValid[p])
+            spreadTo[p] = std::clamp (powerRatioToDb * std::log (input / measured), minMakeupDb, maxMakeupDb);
     }
 }
 
@@ -338,29 +640,8 @@ double LoudnessMatcher::makeupForProbe (int probe, double appliedMakeupDb) const
 {
     if (probe < 0 || probe >= numProbes)
         return appliedMakeupDb;
-    return makeupFromPowers (probe, power2[inputLane], power2[static_cast<size_t> (probe)], appliedMakeupDb);
-}
-
-double LoudnessMatcher::makeupFromPowers (int probe, double input, double measured, double appliedMakeupDb) const noexcept
-{
-    if (input <= 1.0e-10 || measured <= 1.0e-16)
+    const auto p = static_cast<size_t> (probe);
+    if (! spreadToValid[p])
         return appliedMakeupDb;
-    return std::clamp (ratioToDb (probe, input / measured), minMakeupDb, maxMakeupDb);
-}
-
-double LoudnessMatcher::ratioToDb (int probe, double ratio) const noexcept
-{
-    // 10 log10 (ratio). The powers move slowly, so the ratio stays close to one
-    // whose logarithm is known: log (a (1 + d)) = log a + log1p (d), and for
-    // |d| <= 1e-3 four terms of the series are exact to double precision.
-    auto& anchor = ratioAnchors[static_cast<size_t> (probe)];
-    const double d = ratio * anchor.inverse - 1.0;
-    if (! (std::abs (d) <= 1.0e-3))
-    {
-        anchor.inverse = 1.0 / ratio;
-        anchor.db = powerRatioToDb * std::log (ratio);
-        return anchor.db;
-    }
-    const double log1p = d * (1.0 - d * (0.5 - d * (1.0 / 3.0 - d * 0.25)));
-    return anchor.db + powerRatioToDb * log1p;
+    return spreadFrom[p] + (spreadTo[p] - spreadFrom[p]) * (hopPosition * invHopLength);
 }

@@ -1,17 +1,22 @@
 #pragma once
 
 #include "Biquad.h"
+#include "EngineConfig.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Sets the make-up gain so that the processed snare is as loud as the input at
-// any knob value. Fifteen shadow compressors (probes), each fixed at one knob
-// position, run on the incoming signal; the input and every probe output are
-// K-weighted (BS.1770) and averaged slowly while a gate is open, and the
-// make-up for the actual knob is interpolated between the two nearest probes.
-// Because every probe measures all the time, a knob move gets its make-up at once.
+// any knob value. Fifteen shadow limiters (probes), each fixed at one knob
+// position, run on the incoming signal with the engine's own look-ahead and
+// smoothing. The input and every probe output are measured as a BS.1770 meter
+// measures them: each channel K-weighted and the powers summed, 400 ms blocks
+// every 100 ms, gated at -70 LUFS and at 10 dB under the lane's own mean, and
+// averaged slowly. The make-up for the actual knob is interpolated between the
+// two nearest probes; because every probe measures all the time, a knob move
+// gets its make-up at once.
 class LoudnessMatcher
 {
 public:
@@ -21,16 +26,28 @@ public:
     static constexpr double minMakeupDb = -12.0;
     static constexpr double maxMakeupDb = 36.0;
 
+    // Design values of the measurement.
+    static constexpr double hopSeconds = 0.1; // a block is formed this often
+    static constexpr int hopsPerBlock = 4; // 400 ms blocks
+    static constexpr double absoluteGateLufs = -70.0;
+    static constexpr double relativeGateDb = -10.0;
+    static constexpr double slowSeconds = 8.0; // the first averaging stage once warmed up
+    static constexpr double fastToSlow = 0.3125; // the second stage's time against the first: 2.5 s at the end
+    static constexpr double warmupStartSeconds = 0.4;
+    static constexpr double warmupPerGatedSecond = 0.5; // warm-up advance per second of open gate
+    static constexpr float gateWindowDb = 15.0f; // the gate stays open within this of the falling peak hold
+    static constexpr float gateFloorDb = -170.0f; // a low band at or under this never opens the gate
+    static constexpr double gateHoldSeconds = 1.0;
+    static constexpr double peakHoldFallDbPerSecond = 1.0;
+
     // One sample of the engine's side-chain, as the matcher needs it.
     struct Input
     {
-        float mean = 0.0f; // channel mean of the input
-        float meanLow = 0.0f; // channel mean of the 150 Hz high-passed side-chain
-        float meanHigh = 0.0f; // channel mean of the 300 Hz high-passed side-chain
         // Largest band magnitudes over the channels, linear: each becomes dB
         // only when the gate or a probe can tell the difference.
         float lowPeak = 0.0f; // 150 Hz band
         float highPeak = 0.0f; // 300 Hz band
+        const float* dry = nullptr; // per channel input samples, finite and within the side-chain's limit
         const float* low = nullptr; // per channel 150 Hz side-chain samples
         const float* high = nullptr;
         int numChannels = 0;
@@ -38,13 +55,15 @@ public:
 
     // Up to maxChunk consecutive samples, matched in one go: each stage runs
     // over the whole chunk before the next, so the processor overlaps samples.
+    // A chunk never runs past the end of a hop (see samplesToHopEnd).
     static constexpr int maxChunk = 32;
+    using ChunkRows = std::array<std::array<float, maxChunk>, 2>; // per channel
     struct Chunk
     {
         int length = 0;
         int numChannels = 1;
-        std::array<float, maxChunk> mean {}, meanLow {}, meanHigh {}, lowPeak {}, highPeak {};
-        std::array<std::array<float, maxChunk>, 2> low {}, high {}; // per channel
+        std::array<float, maxChunk> lowPeak {}, highPeak {};
+        ChunkRows dry {}, low {}, high {};
         std::array<float, maxChunk> knob {}; // the ramped knob at each sample
         std::array<double, maxChunk> applied {}; // the make-up applied when each sample is reached
         std::array<double, maxChunk> target {}; // result: the make-up target of each sample
@@ -52,10 +71,11 @@ public:
 
     LoudnessMatcher() noexcept;
 
-    // New rate: coefficients, probe settings and gate; the measured powers survive.
-    void prepare (double sampleRate, float releasePerSample) noexcept;
+    // New rate: coefficients, probe settings, delay lines and gate; the
+    // measured means survive. Allocates.
+    void prepare (const plim::EngineConfig& config);
 
-    // Clears the filter and envelope states, keeps what was learnt.
+    // Clears the filter, envelope and block states, keeps what was learnt.
     void reset() noexcept;
 
     // One sample; returns the make-up target in dB for the knob value. The
@@ -63,15 +83,20 @@ public:
     double matchStep (const Input& in, float knob, double appliedMakeupDb) noexcept;
     // The same for every sample of a chunk, in order.
     void matchChunk (Chunk& chunk) noexcept;
+    // How long the next chunk may be at most.
+    int samplesToHopEnd() const noexcept { return hopLength - hopPosition; }
 
+    // The make-up for one probe now (spread over the hop), in dB.
     double makeupForProbe (int probe, double appliedMakeupDb) const noexcept;
 
-    // Inspection for tests and tools.
-    double getInputPower() const noexcept { return power2[inputLane]; }
-    double getProbePower (int probe) const noexcept { return power2[probe]; }
-    float getProbeHeldGrDb (int probe) const noexcept { return heldGrDb[probe]; }
+    // Inspection for tests and tools: the relatively gated slow means and the
+    // absolutely gated one of the input, in mean-square units.
+    double getInputPower() const noexcept { return relative2[inputLane]; }
+    double getInputAbsolutePower() const noexcept { return absolute2[inputLane]; }
+    double getProbePower (int probe) const noexcept { return relative2[static_cast<std::size_t> (probe)]; }
     double getWarmupSeconds() const noexcept { return warmupSeconds; }
     bool isGateOpen() const noexcept { return gateRemaining > 0; }
+    int getHopLength() const noexcept { return hopLength; }
     const plim::BiquadCoefficients& getShelf() const noexcept { return shelf; }
     const plim::BiquadCoefficients& getHighPass() const noexcept { return rlb; }
 
@@ -80,74 +105,92 @@ private:
     // input is the last lane, so the per-lane loops cover all sixteen at once.
     static constexpr int numLanes = 16;
     static constexpr int inputLane = numProbes;
+    using LaneFloats = std::array<float, numLanes>;
+    using LaneDoubles = std::array<double, numLanes>;
 
-    float gateLowBand (float lowPeak) noexcept;
+    void gateLowBand (float lowPeak) noexcept;
     void refreshGateBound() noexcept;
-    void computeProbeOutputs (const Chunk& chunk, std::size_t length) noexcept;
-    void kWeightAndAverage (std::size_t length) noexcept;
-    double makeupFromPowers (int probe, double input, double measured, double appliedMakeupDb) const noexcept;
+    void delayInputs (const Chunk& chunk, std::size_t length) noexcept;
+    void detectProbes (const Chunk& chunk, std::size_t length) noexcept;
+    void lookAheadAndSmooth (std::size_t length) noexcept;
+    void computeProbeOutputs (int numChannels, std::size_t length) noexcept;
+    void kWeightAndAccumulate (int numChannels, std::size_t length) noexcept;
+    void finishHop (double appliedMakeupDb) noexcept;
+    void computeTargets (Chunk& chunk, std::size_t length) noexcept;
     void findSegment (float knob) noexcept;
-    double ratioToDb (int probe, double ratio) const noexcept;
+    void sanitiseMeans() noexcept;
+    void settleSpread() noexcept;
 
     plim::BiquadCoefficients shelf, rlb;
     double sampleRate = 44100.0;
-    double slowCoeff = 0.0, fastCoeff = 0.0;
-    double warmupSeconds = 0.4;
+    double slowCoeff = 0.0, fastCoeff = 0.0; // per hop
+    double warmupSeconds = warmupStartSeconds;
+    double warmupStep = 0.0; // warm-up advance per sample of open gate
     float releasePerSample = 0.0f;
-    float peakHoldDb = -200.0f;
+    static constexpr float peakHoldResetDb = -200.0f; // under any level, so the first one sets the hold
+    float peakHoldDb = peakHoldResetDb;
     float peakDecayPerSample = 0.0f;
     // A low-band level under gateBoundLevel can neither raise the peak hold
     // nor open the gate while the hold stays within 0.005 dB under gateBoundDb.
     float gateBoundDb = 0.0f, gateBoundLevel = 0.0f;
-    float lowBandUnderKneeLevel = 1.0f;
     int gateLength = 1;
-    // A power ratio per probe whose dB value is known exactly; a pure cache.
-    struct RatioAnchor
-    {
-        double inverse = 0.0, db = 0.0;
-    };
-    mutable std::array<RatioAnchor, numProbes> ratioAnchors {};
     float segmentKnob = -1.0f, segmentFraction = 0.0f; // the knob's probe segment, kept while the knob stays
     int segmentIndex = 0;
     int gateRemaining = 0;
 
-    // Probe index ranges by side-chain: [0, firstBlended) use the 150 Hz band,
-    // [firstBlended, firstHigh) a blend, the rest the 300 Hz band.
-    int firstBlended = numProbes, firstHigh = numProbes;
-
     // Probe settings, one lane per probe.
-    alignas (64) std::array<float, numLanes> thresholdDb {};
-    alignas (64) std::array<float, numLanes> invThresholdGain {};
-    alignas (64) std::array<float, numLanes> thresholdGain {};
-    alignas (64) std::array<float, numLanes> driveGain {};
-    alignas (64) std::array<float, numLanes> invDriveGain {};
-    alignas (64) std::array<float, numLanes> blend {};
+    alignas (64) LaneFloats thresholdDb {};
+    alignas (64) LaneFloats invThresholdGain {};
+    alignas (64) LaneFloats thresholdGain {};
+    alignas (64) LaneFloats driveGain {};
+    alignas (64) LaneFloats invDriveGain {};
+    alignas (64) LaneFloats blend {};
     alignas (64) std::array<std::int32_t, numLanes> clipLane {}; // 1 where the probe has the clip stage
-    enum : std::int32_t
-    {
-        lowBand,
-        blendedBand,
-        highBand
-    };
-    alignas (64) std::array<std::int32_t, numLanes> levelSource {}; // which level a lane's knee sees
-    alignas (64) std::array<float, numLanes> sideLowWeight {}, sideHighWeight {};
-    alignas (64) std::array<float, numLanes> underKneeLevel {}; // below this a probe's knee cannot engage
-    float highBandUnderKneeLevel = 1.0f;
-    static constexpr float floorDb = -180.0f;
+    alignas (64) LaneFloats sideLowWeight {}, sideHighWeight {};
+
+    // The input of every channel delayed by the look-ahead, as the engine's
+    // output stage sees it: dry, 150 Hz and 300 Hz rows, channel after channel.
+    std::vector<float> inputDelay;
+    int delayLength = 1, delayWrite = 0;
+
+    // Look-ahead maximum of each probe's held reduction over windowLength
+    // samples, in blocks of that length: the running maximum since the block
+    // began and, for the block before, the maximum from each position to its end.
+    std::vector<LaneFloats> heldBlock, suffixMax;
+    LaneFloats prefixMax {};
+    int windowLength = 1, windowPosition = 0;
+    // Moving average of that maximum over smoothingLength samples.
+    // In single precision, rebuilt from the ring once per lap; the reference
+    // evaluation does the same, and the engine's own smoothing works so in double.
+    std::vector<LaneFloats> smoothingRing;
+    alignas (64) LaneFloats smoothingSum {};
+    int smoothingLength = 1, smoothingPosition = 0;
+    float invSmoothingLength = 1.0f;
 
     // Per-sample working values and state.
-    alignas (64) std::array<float, numLanes> blendedMagnitude {}; // a blended probe's level in dB; unused elsewhere
-    alignas (64) std::array<float, numLanes> heldGrDb {};
+    alignas (64) LaneFloats heldGrDb {};
     // Per-chunk working values.
-    alignas (64) std::array<std::array<float, numLanes>, maxChunk> chunkHeld {}; // held reduction per sample
-    alignas (64) std::array<std::array<float, numLanes>, maxChunk> chunkLanes {}; // output per sample
-    std::array<float, maxChunk> chunkLowDb {};
-    std::array<double, maxChunk> chunkM {}, chunkO {}, chunkInputPower {}, chunkLowerPower {}, chunkUpperPower {};
-    alignas (64) std::array<std::array<double, numLanes>, maxChunk> chunkPower {}; // the slow powers after each sample
-    std::array<int, maxChunk> chunkSegment {};
-    std::array<float, maxChunk> chunkFraction {};
-    std::array<bool, maxChunk> chunkOpen {};
-    alignas (64) std::array<double, numLanes> shelfState1 {}, shelfState2 {};
-    alignas (64) std::array<double, numLanes> highPassState1 {}, highPassState2 {};
-    alignas (64) std::array<double, numLanes> power1 {}, power2 {};
+    ChunkRows delayedDry {}, delayedLow {}, delayedHigh {};
+    alignas (64) std::array<LaneFloats, maxChunk> chunkHeld {}; // held reduction per sample
+    alignas (64) std::array<LaneFloats, maxChunk> chunkSmoothed {}; // the smoothed reduction per sample
+    alignas (64) std::array<std::array<LaneDoubles, maxChunk>, 2> chunkLanes {}; // output per channel and sample
+
+    // K-weighting filter states per channel and lane.
+    alignas (64) std::array<LaneDoubles, 2> shelfState1 {}, shelfState2 {}, highPassState1 {}, highPassState2 {};
+
+    // Blocks: the K-weighted energy of the running hop (summed over channels
+    // and samples) and of the hops before it.
+    alignas (64) LaneDoubles hopEnergy {};
+    std::array<LaneDoubles, hopsPerBlock> pastHops {};
+    int hopLength = 1, hopPosition = 0, hopsHeld = 0, nextHopSlot = 0;
+    bool atRest = true; // nothing but digital silence since the last reset
+
+    // Slow means, first and second stage, gated absolutely and relatively.
+    alignas (64) LaneDoubles absolute1 {}, absolute2 {}, relative1 {}, relative2 {};
+
+    // Each probe's make-up moves from spreadFrom to spreadTo over the hop;
+    // a probe that has measured nothing returns the applied make-up.
+    std::array<double, numProbes> spreadFrom {}, spreadTo {};
+    std::array<bool, numProbes> spreadFromValid {}, spreadToValid {};
+    double invHopLength = 1.0;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -14,9 +15,30 @@ constexpr double highCornerAngular = 1884.9555921538758;
 
 bool isUsableKnob (float value) noexcept { return std::isfinite (value); }
 
+// The output of extreme finite input stays finite, whatever the make-up.
+float finiteOutput (float y) noexcept
+{
+    constexpr float largest = std::numeric_limits<float>::max();
+    return std::clamp (y, -largest, largest);
+}
+
+// What the side-chain and the loudness measurement see of an input sample.
+// Beyond the limit no recording goes: such a sample is as good as lost, and
+// like a non-finite one it is silence to them, so one wild sample can neither
+// hold the limiter down for seconds nor move the learnt make-up.
+float measuredSample (float x) noexcept { return std::abs (x) <= SnareEngine::sidechainLimit ? x : 0.0f; }
+
 // 10 to the power (dB / 20) in double, as exp: it runs on every sample while the
 // make-up moves, so a whole chunk's gains are computed in one vector loop.
 float makeupGainForDb (double db) noexcept { return static_cast<float> (plim::laneExpDouble (db * 0.11512925464970229)); }
+
+// The limiter's gains of a chunk from its smoothed reductions in dB, in place,
+// in one vector loop; exactly 1 where nothing is reduced.
+PLIM_LANE_LOOPS void reductionGains (float* reductionDb, int length) noexcept
+{
+    for (int i = 0; i < length; ++i)
+        reductionDb[i] = plim::laneExp (-reductionDb[i] * plim::gainReductionToExponent);
+}
 
 PLIM_LANE_LOOPS void makeupGainsForDb (const double* db, float* gains, int length) noexcept
 {
@@ -131,13 +153,13 @@ void SnareEngine::prepare (double sampleRate, int numChannels)
     knobDelay.assign (delay, knobTarget);
     makeupDelay.assign (delay, appliedMakeupDb);
     makeupGainDelay.assign (delay, makeupGainForDb (appliedMakeupDb));
-    dequeValues.assign (static_cast<size_t> (config.windowLength + 1), 0.0f);
-    dequeStamps.assign (static_cast<size_t> (config.windowLength + 1), 0u);
+    windowBlock.assign (static_cast<size_t> (config.windowLength), 0.0f);
+    windowSuffix.assign (static_cast<size_t> (config.windowLength + 1), 0.0f);
     smoothingRing.assign (static_cast<size_t> (config.smoothingLength), 0.0f);
 
     filters.setCoefficients (plim::FourthOrderHighPass::butterworth (lowCornerAngular, config.sampleRate),
                              plim::FourthOrderHighPass::butterworth (highCornerAngular, config.sampleRate));
-    matcher.prepare (config.sampleRate, config.releasePerSample);
+    matcher.prepare (config);
     reset();
 }
 
@@ -153,8 +175,10 @@ void SnareEngine::reset() noexcept
     filters.clear();
 
     heldGrDb = 0.0f;
-    dequeHead = dequeCount = 0;
-    sampleCounter = 0;
+    std::fill (windowBlock.begin(), windowBlock.end(), 0.0f);
+    std::fill (windowSuffix.begin(), windowSuffix.end(), 0.0f);
+    windowPrefix = 0.0f;
+    windowPosition = 0;
     smoothingPos = 0;
     smoothingSum = 0.0;
 
@@ -166,7 +190,11 @@ void SnareEngine::reset() noexcept
     blockMaxGrDb = 0.0f;
     blockClipPeakDb = 0.0f;
 
-    // What the matcher has learnt stays, and so does the applied make-up.
+    // What the matcher has learnt stays, and so does the applied make-up,
+    // unless it could not be trusted.
+    if (! (std::isfinite (appliedMakeupDb) && appliedMakeupDb >= LoudnessMatcher::minMakeupDb
+           && appliedMakeupDb <= LoudnessMatcher::maxMakeupDb))
+        appliedMakeupDb = 0.0;
     matcher.reset();
     std::fill (makeupDelay.begin(), makeupDelay.end(), appliedMakeupDb);
     appliedMakeupGain = makeupGainForDb (appliedMakeupDb);
@@ -191,7 +219,7 @@ void SnareEngine::setKnobTarget (float value) noexcept
     rampStep = (knobTarget - knobCurrent) / static_cast<float> (config.rampLength);
 }
 
-void SnareEngine::stepKnobRamp() noexcept
+inline void SnareEngine::stepKnobRamp() noexcept
 {
     if (rampRemaining > 0)
     {
@@ -200,37 +228,37 @@ void SnareEngine::stepKnobRamp() noexcept
     }
 }
 
-void SnareEngine::updateDetectorSettings() noexcept
+inline void SnareEngine::updateDetectorSettings() noexcept
 {
     if (knobCurrent == detectorKnob)
         return;
     detectorKnob = knobCurrent;
     const float k = plim::clampKnob (knobCurrent);
     thresholdDb = plim::thresholdDbForKnob (k);
-    kneeStart = plim::dbToGain (thresholdDb - 1.5f);
+    kneeStart = plim::dbToGain (thresholdDb - plim::kneeHalfWidthDb);
     sidechainBlend = plim::sidechainBlendForKnob (k);
 }
 
-float SnareEngine::nextSmoothedGainReductionDb (float gainReductionDb) noexcept
+inline float SnareEngine::nextSmoothedGainReductionDb (float gainReductionDb) noexcept
 {
     heldGrDb = plim::holdAndFall (heldGrDb, config.releasePerSample, gainReductionDb);
 
-    // Sliding maximum over the last L + 1 samples: a monotonic queue in a ring.
-    const int slots = config.windowLength + 1;
-    const auto wrap = [slots] (int index) { return index >= slots ? index - slots : index; };
-    while (dequeCount > 0 && dequeValues[static_cast<size_t> (wrap (dequeHead + dequeCount - 1))] <= heldGrDb)
-        --dequeCount;
-    const auto back = static_cast<size_t> (wrap (dequeHead + dequeCount));
-    dequeValues[back] = heldGrDb;
-    dequeStamps[back] = sampleCounter;
-    ++dequeCount;
-    while (sampleCounter - dequeStamps[static_cast<size_t> (dequeHead)] >= static_cast<std::uint32_t> (config.windowLength))
+    // Sliding maximum over the last L + 1 samples, in blocks of that length:
+    // the larger of the running maximum since the current block began and the
+    // maximum of the previous block from the same position to its end, which
+    // one backward pass per block finds. Reductions are never negative, so 0
+    // stands for the samples before a reset.
+    const auto position = static_cast<size_t> (windowPosition);
+    windowBlock[position] = heldGrDb;
+    windowPrefix = std::max (windowPrefix, heldGrDb);
+    const float maximum = std::max (windowSuffix[position + 1], windowPrefix);
+    if (++windowPosition == config.windowLength)
     {
-        dequeHead = wrap (dequeHead + 1);
-        --dequeCount;
+        windowPosition = 0;
+        windowPrefix = 0.0f;
+        for (size_t j = windowBlock.size(); j-- > 0;)
+            windowSuffix[j] = std::max (windowBlock[j], windowSuffix[j + 1]);
     }
-    ++sampleCounter;
-    const float maximum = dequeValues[static_cast<size_t> (dequeHead)];
 
     // Moving average over W samples; the sum is rebuilt once per lap so rounding cannot drift.
     auto& slot = smoothingRing[static_cast<size_t> (smoothingPos)];
@@ -294,9 +322,10 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
     float blockMax = 0.0f;
     float clipPeak = 1.0f;
 
-    for (int start = 0; start < numSamples; start += chunkLength)
+    for (int start = 0; start < numSamples;)
     {
-        const int length = std::min (chunkLength, numSamples - start);
+        // A chunk ends where the matcher's hop does.
+        const int length = std::min ({ chunkLength, numSamples - start, matcher.samplesToHopEnd() });
         chunk.length = length;
 
         int appliedIndex = writeIndex; // writeIndex + s, wrapped, for each sample s of the chunk
@@ -305,13 +334,15 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
         for (int c = 0; c < numChannels; ++c)
         {
             auto& dry = chunkDry[static_cast<size_t> (c)];
+            auto& measured = chunk.dry[static_cast<size_t> (c)];
             for (int s = 0; s < length; ++s)
             {
                 const float in = channels[c][start + s];
                 dry[static_cast<size_t> (s)] = std::isfinite (in) ? in : 0.0f;
+                measured[static_cast<size_t> (s)] = measuredSample (in);
             }
         }
-        filters.processChunk<numChannels> (chunkDry, chunk.low, chunk.high, length);
+        filters.processChunk<numChannels> (chunk.dry, chunk.low, chunk.high, length);
 
         // Detector: ramped knob, side-chain blend, gain computer, look-ahead and smoothing.
         for (int s = 0; s < length; ++s)
@@ -330,7 +361,6 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
 
             const float g = sidechainBlend;
             float detector = 0.0f, lowPeak = 0.0f, highPeak = 0.0f;
-            float sumX = 0.0f, sumU = 0.0f, sumV = 0.0f;
             for (int c = 0; c < numChannels; ++c)
             {
                 const auto ch = static_cast<size_t> (c);
@@ -347,9 +377,6 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
                     chunkSide[ch][j] = (1.0f - g) * u[c] + g * v[c];
                     detector = std::max (detector, (1.0f - g) * lowMagnitude + g * highMagnitude);
                 }
-                sumX += chunkDry[ch][j];
-                sumU += u[c];
-                sumV += v[c];
             }
             if (g <= 0.0f)
                 detector = lowPeak;
@@ -359,15 +386,12 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
             // Below the knee's lower edge nothing needs the logarithm.
             float gainReductionDb = 0.0f;
             if (detector > kneeStart)
-                gainReductionDb = plim::kneeGainReductionDb (plim::levelToDb (detector) - thresholdDb);
+                gainReductionDb = plim::kneeGainReductionDb (plim::laneLevelToDb (detector) - thresholdDb);
             const float smoothedDb = nextSmoothedGainReductionDb (gainReductionDb);
-            chunkGain[j] = smoothedDb != 0.0f ? std::exp (-smoothedDb * plim::gainReductionToExponent) : 1.0f;
+            chunkGain[j] = smoothedDb;
             blockMax = std::max (blockMax, smoothedDb);
 
             chunk.knob[j] = knobCurrent;
-            chunk.mean[j] = sumX / static_cast<float> (numChannels);
-            chunk.meanLow[j] = sumU / static_cast<float> (numChannels);
-            chunk.meanHigh[j] = sumV / static_cast<float> (numChannels);
             chunk.lowPeak[j] = lowPeak;
             chunk.highPeak[j] = highPeak;
             // The make-up applied when this sample is reached: what the previous one read.
@@ -375,6 +399,7 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
             appliedIndex = appliedIndex + 1 == delay ? 0 : appliedIndex + 1;
         }
 
+        reductionGains (chunkGain.data(), length);
         matcher.matchChunk (chunk);
         makeupGainsForDb (chunk.target.data(), chunkMakeupGain.data(), length);
 
@@ -407,10 +432,11 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
                 float y = gain * dryDelay[base + static_cast<size_t> (r)];
                 if (clip.clipOn)
                     clipPeak = std::max (clipPeak, clip.apply (y, gain * sidechainDelay[base + static_cast<size_t> (r)]));
-                channels[c][start + s] = y * appliedMakeupGain;
+                channels[c][start + s] = finiteOutput (y * appliedMakeupGain);
             }
             writeIndex = r;
         }
+        start += length;
     }
 
     blockMaxGrDb = blockMax;
@@ -448,7 +474,7 @@ void SnareEngine::processChannelsBypassed (float* const* channels, int numSample
         {
             in[c] = channels[c][i];
             const bool finite = std::isfinite (in[c]);
-            x[c] = finite ? in[c] : 0.0f;
+            x[c] = measuredSample (in[c]);
             dryMayHoldNonFinite = dryMayHoldNonFinite || ! finite;
         }
         filters.process<numChannels> (x, u, v);

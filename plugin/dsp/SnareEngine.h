@@ -19,6 +19,10 @@ class SnareEngine
 public:
     SnareEngine() = default;
 
+    // Input samples beyond this magnitude (+24 dBFS) are silence to the
+    // side-chain and the loudness measurement; the audio path passes them on.
+    static constexpr float sidechainLimit = 16.0f;
+
     // Sizes every buffer for the rate and resets; the learnt make-up survives.
     void prepare (double sampleRate, int numChannels);
     void reset() noexcept;
@@ -89,10 +93,9 @@ private:
     std::vector<float> makeupGainDelay; // the linear gain of each make-up in makeupDelay
     int writeIndex = 0;
 
-    std::vector<float> dequeValues;
-    std::vector<std::uint32_t> dequeStamps;
-    int dequeHead = 0, dequeCount = 0;
-    std::uint32_t sampleCounter = 0;
+    std::vector<float> windowBlock, windowSuffix; // the look-ahead maximum's current block, the previous block's suffix maxima
+    float windowPrefix = 0.0f;
+    int windowPosition = 0;
 
     std::vector<float> smoothingRing;
     int smoothingPos = 0;
@@ -117,6 +120,6 @@ private:
 
     // One chunk of samples between the detector, the matcher and the output.
     LoudnessMatcher::Chunk matcherChunk;
-    std::array<std::array<float, LoudnessMatcher::maxChunk>, 2> chunkDry {}, chunkSide {};
+    LoudnessMatcher::ChunkRows chunkDry {}, chunkSide {};
     std::array<float, LoudnessMatcher::maxChunk> chunkGain {}, chunkMakeupGain {};
 };

@@ -35,6 +35,21 @@ TEST (LaneMath, DoubleExpIsWithinTwoUlpOverTheMakeupRange)
     EXPECT_TRUE (std::isfinite (plim::laneExpDouble (1.0e6)));
 }
 
+TEST (LaneMath, LevelToDbIsWithinTwoUlpOrTwoMillionthsOfADb)
+{
+    // Every level from the floor to far beyond full scale, many per octave: within
+    // 2e-6 dB and two ulp of the result, which is what the float library gives.
+    for (float level = 1.0e-9f; level < 1.0e6f; level *= 1.0000731f)
+    {
+        const double exact = 20.0 * std::log10 (static_cast<double> (level));
+        const float rounded = static_cast<float> (exact);
+        const double ulp = std::nextafter (std::abs (rounded), 1.0e30f) - std::abs (rounded);
+        ASSERT_NEAR (plim::laneLevelToDb (level), exact, 2.0e-6 + 2.0 * ulp) << level;
+    }
+    EXPECT_EQ (plim::laneLevelToDb (0.0f), plim::laneLevelToDb (1.0e-9f)) << "the floor";
+    EXPECT_EQ (plim::laneLevelToDb (1.0f), 0.0f);
+}
+
 TEST (LaneMath, TanhIsWithinTwoTenMillionths)
 {
     for (int i = 0; i <= 1000000; ++i)

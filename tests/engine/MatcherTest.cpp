@@ -18,7 +18,7 @@ class MatcherDriver
 public:
     MatcherDriver()
     {
-        matcher.prepare (rate, static_cast<float> (200.0 / rate));
+        matcher.prepare (plim::EngineConfig::forRate (rate, 1));
         matcher.reset();
     }
 
@@ -27,9 +27,7 @@ public:
         const float u = filter (low, lowState, x);
         const float v = filter (high, highState, x);
         LoudnessMatcher::Input in;
-        in.mean = x;
-        in.meanLow = u;
-        in.meanHigh = v;
+        in.dry = &x;
         in.lowPeak = std::abs (u);
         in.highPeak = std::abs (v);
         in.low = &u;
@@ -125,14 +123,14 @@ TEST (Matcher, ClampsEachProbeToMinus12AndPlus36)
 
     // A tiny mean signal under a loud high band: probe 100's clip stage makes it louder than the input.
     LoudnessMatcher loud;
-    loud.prepare (rate, static_cast<float> (200.0 / rate));
+    loud.prepare (plim::EngineConfig::forRate (rate, 1));
     loud.reset();
     const auto tone = enginetest::sine (1000.0, rate, static_cast<int> (rate), 1.0f);
     for (const float x : tone)
     {
         LoudnessMatcher::Input in;
-        in.mean = 0.001f * x;
-        in.meanLow = in.meanHigh = x;
+        const float quiet = 0.001f * x;
+        in.dry = &quiet;
         in.lowPeak = in.highPeak = 1.0f;
         in.low = in.high = &x;
         in.numChannels = 1;
@@ -142,7 +140,7 @@ TEST (Matcher, ClampsEachProbeToMinus12AndPlus36)
     EXPECT_EQ (loud.makeupForProbe (99, 1.5), 1.5) << "no such probe keeps what is applied";
 }
 
-TEST (Matcher, GateClosesOneSecondAfterTheLevelFalls15DbUnderThePeakHold)
+TEST (Matcher, LowBandGateClosesOneSecondAfterTheLevelFallsAndDrivesOnlyTheWarmUp)
 {
     auto engine = makeEngine (60.0f);
     Channels loud (2, enginetest::sine (1000.0, rate, static_cast<int> (rate), 1.0f));
@@ -151,19 +149,76 @@ TEST (Matcher, GateClosesOneSecondAfterTheLevelFalls15DbUnderThePeakHold)
     // A tail 20 dB down: under the falling peak hold by more than 15 dB for seconds.
     Channels tail (2, enginetest::sine (1000.0, rate, static_cast<int> (3 * rate), 0.1f));
     std::vector<bool> open;
-    std::vector<double> power;
+    std::vector<double> warmup, absolute;
     for (size_t start = 0; start < tail[0].size(); start += 48)
     {
         float* block[2] = { tail[0].data() + start, tail[1].data() + start };
         engine.process (block, 2, 48);
         open.push_back (engine.getMatcher().isGateOpen());
-        power.push_back (engine.getMatcher().getInputPower());
+        warmup.push_back (engine.getMatcher().getWarmupSeconds());
+        absolute.push_back (engine.getMatcher().getInputAbsolutePower());
     }
     // One entry per millisecond.
     EXPECT_TRUE (open[980]);
     EXPECT_FALSE (open[1005]);
-    EXPECT_EQ (power[1005], power.back()) << "the closed gate keeps the tail out of the loudness";
-    EXPECT_NE (power[900], power[980]);
+    EXPECT_LT (warmup[900], warmup[980]) << "warm-up advances while the gate is open";
+    EXPECT_EQ (warmup[1005], warmup.back()) << "and stops when it closes";
+    EXPECT_LT (absolute.back(), absolute[1005]) << "the tail's blocks still count: the low-band gate does not choose them";
+}
+
+// Blocks of 400 ms count as a loudness meter counts them: above -70 LUFS for
+// the absolutely gated mean, and within 10 dB of that mean for the relatively
+// gated one that sets the make-up.
+TEST (Matcher, BlocksAreGatedAsALoudnessMeterGatesThem)
+{
+    struct Case
+    {
+        const char* name;
+        float tailGain; // of the tail against a full-scale 1 kHz sine
+        bool absoluteMoves, relativeMoves;
+    };
+    const Case cases[] = {
+        { "tail 6 dB down", 0.5f, true, true },
+        { "tail 20 dB down", 0.1f, true, false },
+        { "tail under -70 LUFS", 1.0e-4f, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        auto engine = makeEngine (30.0f);
+        Channels loud (2, enginetest::sine (1000.0, rate, static_cast<int> (2 * rate), 0.7f));
+        enginetest::run (engine, loud);
+        Channels tail (2, enginetest::sine (1000.0, rate, static_cast<int> (rate), 0.7f * c.tailGain));
+        // From 0.5 s into the tail, every block holds the tail alone.
+        const int half = static_cast<int> (rate / 2);
+        float* first[2] = { tail[0].data(), tail[1].data() };
+        engine.process (first, 2, half);
+        const auto& matcher = engine.getMatcher();
+        const double absolute = matcher.getInputAbsolutePower(), relative = matcher.getInputPower();
+        float* second[2] = { tail[0].data() + half, tail[1].data() + half };
+        engine.process (second, 2, static_cast<int> (0.3 * rate));
+        EXPECT_EQ (matcher.getInputAbsolutePower() != absolute, c.absoluteMoves) << c.name;
+        EXPECT_EQ (matcher.getInputPower() != relative, c.relativeMoves) << c.name;
+    }
+}
+
+// Each 100 ms update is spread over the next hop, so the make-up never steps.
+TEST (Matcher, MakeupMovesSmoothlyAcrossEachHop)
+{
+    MatcherDriver driver;
+    double previous = 0.0, largestStep = 0.0, first = 0.0;
+    int count = 0;
+    const auto hits = demo (8.0)[0];
+    for (const float x : hits)
+    {
+        const double target = driver.step (x, 100.0f, previous);
+        if (++count > static_cast<int> (2 * rate))
+            largestStep = std::max (largestStep, std::abs (target - previous));
+        else
+            first = target;
+        previous = target;
+    }
+    EXPECT_GT (std::abs (previous - first), 1.0) << "the make-up moved after the first two seconds";
+    EXPECT_LT (largestStep, 0.002) << "in steps of at most a few thousandths of a dB";
 }
 
 TEST (Matcher, LearntMakeupSurvivesARePrepareAtAnyRate)
@@ -228,4 +283,35 @@ TEST (Matcher, LearnsAtKnob100AndKeepsItThroughAStop)
     float* r[2] = { again[0].data(), again[1].data() };
     engine.process (r, 2, static_cast<int> (again[0].size()));
     EXPECT_NEAR (engine.appliedMakeupDb, stopped, 1.0);
+}
+
+// The 100 ms grid starts at the first sound after a reset: a host that runs
+// digital silence first, for however long and in whatever blocks, gets the
+// same output, bit for bit.
+TEST (Matcher, LeadingSilenceChangesNothing)
+{
+    const auto audio = demo (3.0);
+    auto reference = audio;
+    {
+        auto engine = makeEngine (85.0f);
+        enginetest::run (engine, reference, 512);
+    }
+    struct Case
+    {
+        size_t silence;
+        int block;
+    };
+    for (const Case c : { Case { 1, 512 }, Case { 333, 1024 }, Case { 4799, 480 }, Case { 10000, 37 } })
+    {
+        Channels padded (2, std::vector<float> (c.silence, 0.0f));
+        for (size_t ch = 0; ch < 2; ++ch)
+            padded[ch].insert (padded[ch].end(), audio[ch].begin(), audio[ch].end());
+        auto engine = makeEngine (85.0f);
+        enginetest::run (engine, padded, c.block);
+        size_t differing = 0;
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < audio[ch].size(); ++i)
+                differing += padded[ch][c.silence + i] != reference[ch][i] ? 1 : 0;
+        EXPECT_EQ (differing, 0u) << c.silence << " samples of silence in blocks of " << c.block;
+    }
 }

@@ -55,8 +55,9 @@ void ReferenceEngine::prepare (double sampleRate, int numChannels)
 
     shelf = plim::makeKWeightingShelf (fs);
     rlb = plim::makeKWeightingHighPass (fs);
-    slowCoeff = 1.0 - std::exp (-1.0 / (8.0 * fs));
-    fastCoeff = 1.0 - std::exp (-1.0 / (2.5 * fs));
+    hopLength = std::max (1, (int) std::lround (0.1 * fs));
+    slowCoeff = 1.0 - std::exp (-(hopLength / fs) / 8.0);
+    fastCoeff = 1.0 - std::exp (-(hopLength / fs) / 2.5);
     gateLength = std::max (1, (int) std::lround (fs));
     peakDecayPerSample = (float) (1.0 / fs);
     for (int i = 0; i < 15; ++i)
@@ -97,12 +98,27 @@ void ReferenceEngine::reset()
     detectorKnob = outputKnob = -1.0f;
     blockMaxGrDb = blockClipPeakDb = 0.0f;
 
-    std::fill (inputKState, inputKState + 4, 0.0);
+    for (auto& c : inputKState)
+        std::fill (c, c + 4, 0.0);
+    for (auto& c : history)
+        for (auto& row : c)
+            row.assign ((size_t) (lookahead + 1), 0.0f);
     for (auto& p : probes)
     {
         p.heldGrDb = 0.0f;
-        std::fill (p.kState, p.kState + 4, 0.0);
+        for (auto& c : p.kState)
+            std::fill (c, c + 4, 0.0);
+        p.heldHistory.assign ((size_t) (lookahead + 1), 0.0f);
+        p.smoothingRing.assign ((size_t) smoothingLength, 0.0f);
+        p.smoothingPos = 0;
+        p.smoothingSum = 0.0f;
+        if (p.makeupValid)
+            p.makeupFrom += (p.makeupTo - p.makeupFrom) * ((double) hopPosition / hopLength);
     }
+    hops.clear();
+    hopEnergy.fill (0.0);
+    hopPosition = 0;
+    atRest = true;
     peakHoldDb = -200.0f;
     gateRemaining = 0;
     std::fill (makeupDelay.begin(), makeupDelay.end(), appliedMakeupDb);
@@ -132,92 +148,170 @@ double ReferenceEngine::kWeightedSquare (float x, double* state) const
 
 double ReferenceEngine::makeupForProbe (int i) const
 {
-    if (inputPower2 <= 1e-10)
+    const Probe& p = probes[(size_t) i];
+    if (! p.makeupValid)
         return appliedMakeupDb;
-    if (probes[(size_t) i].power2 <= 1e-16)
-        return appliedMakeupDb;
-    return std::clamp (10.0 * std::log10 (inputPower2 / probes[(size_t) i].power2), -12.0, 36.0);
+    return p.makeupFrom + (p.makeupTo - p.makeupFrom) * ((double) hopPosition / hopLength);
 }
 
-double ReferenceEngine::matchStep (float a, float b, float c, float du, float dv, const float* u, const float* v, int n)
+void ReferenceEngine::accumulate (double energy, double& mean1, double& mean2, double m, double o)
 {
+    mean1 += (energy - mean1) * m;
+    mean2 += (mean1 - mean2) * o;
+}
+
+// Every 100 ms: the 400 ms block of each lane, gated as BS.1770 gates, into
+// its slow means; then each probe's make-up moves towards the new ratio.
+void ReferenceEngine::finishHop()
+{
+    hops.push_back (hopEnergy);
+    if (hops.size() > 4)
+        hops.erase (hops.begin());
+    hopEnergy.fill (0.0);
+    hopPosition = 0;
+
+    double m = slowCoeff, o = fastCoeff;
+    if (warmupSeconds < 8.0)
+    {
+        m = std::min (1.0, (hopLength / fs) / warmupSeconds);
+        o = std::min (1.0, (hopLength / fs) / (warmupSeconds * 0.3125));
+    }
+    const double absoluteGate = std::pow (10.0, (-70.0 + 0.691) / 10.0);
+    if (hops.size() == 4)
+    {
+        for (int lane = 0; lane < 16; ++lane)
+        {
+            double sum = 0.0;
+            for (const auto& hop : hops)
+                sum += hop[(size_t) lane];
+            const double energy = sum / (4.0 * hopLength);
+            double& a1 = lane < 15 ? probes[(size_t) lane].absolute1 : inputAbsolute1;
+            double& a2 = lane < 15 ? probes[(size_t) lane].absolute2 : inputAbsolute2;
+            double& r1 = lane < 15 ? probes[(size_t) lane].relative1 : inputRelative1;
+            double& r2 = lane < 15 ? probes[(size_t) lane].relative2 : inputRelative2;
+            if (energy > absoluteGate)
+            {
+                accumulate (energy, a1, a2, m, o);
+                if (energy > a2 * 0.1)
+                    accumulate (energy, r1, r2, m, o);
+            }
+        }
+    }
+
+    for (auto& p : probes)
+    {
+        p.makeupFrom = p.makeupValid ? p.makeupTo : appliedMakeupDb;
+        p.makeupValid = inputRelative2 > 1e-10 && p.relative2 > 1e-16;
+        if (p.makeupValid)
+            p.makeupTo = std::clamp (10.0 * std::log10 (inputRelative2 / p.relative2), -12.0, 36.0);
+    }
+}
+
+double ReferenceEngine::matchStep (const float* x, const float* u, const float* v, float du, float dv, int n)
+{
+    // Until the first sound after a reset nothing moves.
+    bool silent = true;
+    for (int c = 0; c < n; ++c)
+        silent = silent && x[c] == 0.0f && u[c] == 0.0f && v[c] == 0.0f;
+    if (atRest && silent)
+    {
+        const float t = knobCurrent;
+        int i = 0;
+        while (i < 13 && t > positions[i + 1])
+            i++;
+        const double mu = makeupForProbe (i), mv = makeupForProbe (i + 1);
+        return mu + (mv - mu) * ((t - positions[i]) / (positions[i + 1] - positions[i]));
+    }
+    atRest = false;
+
+    // The 150 Hz gate sets only how fast a fresh instance averages.
     peakHoldDb = std::max (peakHoldDb - peakDecayPerSample, du);
     if (du > peakHoldDb - 15.0f && du > -170.0f)
         gateRemaining = gateLength;
-    const bool open = gateRemaining > 0;
-    if (open)
+    if (gateRemaining > 0)
+    {
         gateRemaining--;
-
-    double m, o;
-    if (warmupSeconds < 8.0)
-    {
-        m = 1.0 / (warmupSeconds * fs);
-        o = 1.0 / (warmupSeconds * 0.3125 * fs);
-    }
-    else
-    {
-        m = slowCoeff;
-        o = fastCoeff;
+        if (warmupSeconds < 8.0)
+            warmupSeconds = std::min (warmupSeconds + 0.5 / fs, 8.0);
     }
 
-    const double p = kWeightedSquare (a, inputKState);
+    // The input as the output stage sees it, the look-ahead later.
+    float xd[2], ud[2], vd[2];
+    for (int c = 0; c < n; ++c)
+    {
+        const float now[3] = { x[c], u[c], v[c] };
+        float* delayed[3] = { &xd[c], &ud[c], &vd[c] };
+        for (int row = 0; row < 3; ++row)
+        {
+            auto& h = history[c][row];
+            h.push_back (now[row]);
+            h.erase (h.begin());
+            *delayed[row] = h.front();
+        }
+    }
+
+    for (int c = 0; c < n; ++c)
+        hopEnergy[15] += kWeightedSquare (xd[c], inputKState[c]);
 
     for (auto& probe : probes)
     {
         const float t = probe.blend;
-        float level, s;
+        float level;
         if (t >= 1.0f)
-        {
             level = dv;
-            s = c;
-        }
         else if (t > 0.0f)
         {
             float w = 0.0f;
             for (int ch = 0; ch < n; ++ch)
                 w = std::max (w, t * std::abs (v[ch]) + (1.0f - t) * std::abs (u[ch]));
             level = toDb (w);
-            s = (1.0f - t) * b + t * c;
         }
         else
-        {
             level = du;
-            s = b;
-        }
         const float gr = knee (level - probe.thresholdDb);
         probe.heldGrDb = std::max (probe.heldGrDb - releasePerSample, gr);
         if (probe.heldGrDb < 0.0f)
             probe.heldGrDb = 0.0f;
-        const float gain = std::exp (-probe.heldGrDb * 0.115129255f);
-        float out = gain * a;
-        if (probe.clipOn)
+
+        // The engine's look-ahead maximum and moving average.
+        probe.heldHistory.push_back (probe.heldGrDb);
+        probe.heldHistory.erase (probe.heldHistory.begin());
+        const float maximum = *std::max_element (probe.heldHistory.begin(), probe.heldHistory.end());
+        probe.smoothingSum += maximum - probe.smoothingRing[(size_t) probe.smoothingPos];
+        probe.smoothingRing[(size_t) probe.smoothingPos] = maximum;
+        probe.smoothingPos++;
+        if (probe.smoothingPos == smoothingLength)
         {
-            const float x = gain * s * probe.invThresholdGain;
-            const float y = x * probe.driveGain;
-            if (std::abs (y) > 1.0f)
+            probe.smoothingPos = 0;
+            probe.smoothingSum = 0.0f;
+            for (int k = 0; k < smoothingLength; ++k)
+                probe.smoothingSum += probe.smoothingRing[(size_t) k];
+        }
+        const float smoothed = probe.smoothingSum * (1.0f / (float) smoothingLength);
+        const float gain = std::exp (-smoothed * 0.115129255f);
+
+        const size_t lane = (size_t) (&probe - probes.data());
+        for (int c = 0; c < n; ++c)
+        {
+            float out = gain * xd[c];
+            if (probe.clipOn)
             {
-                float h = 1.0f + 0.5f * std::tanh (2.0f * (std::abs (y) - 1.0f));
-                if (y < 0.0f)
-                    h = -h;
-                out += (h * probe.invDriveGain - x) * probe.thresholdGain;
+                const float s = (1.0f - t) * ud[c] + t * vd[c];
+                const float xs = gain * s * probe.invThresholdGain;
+                const float y = xs * probe.driveGain;
+                if (std::abs (y) > 1.0f)
+                {
+                    float h = 1.0f + 0.5f * std::tanh (2.0f * (std::abs (y) - 1.0f));
+                    if (y < 0.0f)
+                        h = -h;
+                    out += (h * probe.invDriveGain - xs) * probe.thresholdGain;
+                }
             }
-        }
-        const double q = kWeightedSquare (out, probe.kState);
-        if (open)
-        {
-            probe.power1 += (q - probe.power1) * m;
-            probe.power2 += (probe.power1 - probe.power2) * o;
+            hopEnergy[lane] += kWeightedSquare (out, probe.kState[c]);
         }
     }
 
-    if (open)
-    {
-        inputPower1 += (p - inputPower1) * m;
-        inputPower2 += (inputPower1 - inputPower2) * o;
-        if (warmupSeconds < 8.0)
-            warmupSeconds = std::min (warmupSeconds + 0.5 / fs, 8.0);
-    }
-
+    hopPosition++;
     const float t = knobCurrent;
     int i = 0;
     while (i < 13 && t > positions[i + 1])
@@ -225,6 +319,8 @@ double ReferenceEngine::matchStep (float a, float b, float c, float du, float dv
     const double mu = makeupForProbe (i);
     const double mv = makeupForProbe (i + 1);
     const float f = (t - positions[i]) / (positions[i + 1] - positions[i]);
+    if (hopPosition == hopLength)
+        finishHop();
     return mu + (mv - mu) * f;
 }
 
@@ -332,14 +428,7 @@ void ReferenceEngine::process (float* const* data, int numChannels, int numSampl
             clipOn = rd > 0.0f;
         }
 
-        float sumX = 0.0f, sumU = 0.0f, sumV = 0.0f;
-        for (int c = 0; c < n; ++c)
-        {
-            sumX += x[c];
-            sumU += u[c];
-            sumV += v[c];
-        }
-        const double target = matchStep (sumX / (float) n, sumU / (float) n, sumV / (float) n, du, dv, u, v, n);
+        const double target = matchStep (x, u, v, du, dv, n);
         makeupDelay[(size_t) writeIndex] = target;
         const double m = makeupDelay[(size_t) r];
         if (m != appliedMakeupDb)

@@ -28,14 +28,22 @@ private:
         float position = 0.0f, thresholdDb = 0.0f, invThresholdGain = 1.0f, thresholdGain = 1.0f;
         float driveGain = 1.0f, invDriveGain = 1.0f, blend = 0.0f, heldGrDb = 0.0f;
         bool clipOn = false;
-        double kState[4] {};
-        double power1 = 0.0, power2 = 0.0;
+        std::vector<float> heldHistory; // the last L + 1 held values
+        std::vector<float> smoothingRing; // the moving average: a running sum rebuilt once per lap, in float
+        int smoothingPos = 0;
+        float smoothingSum = 0.0f;
+        double kState[2][4] {};
+        double absolute1 = 0.0, absolute2 = 0.0, relative1 = 0.0, relative2 = 0.0;
+        double makeupFrom = 0.0, makeupTo = 0.0;
+        bool makeupValid = false;
     };
 
     void reset();
-    double matchStep (float a, float b, float c, float du, float dv, const float* u, const float* v, int n);
+    double matchStep (const float* x, const float* u, const float* v, float du, float dv, int n);
     double makeupForProbe (int i) const;
     double kWeightedSquare (float x, double* state) const;
+    void finishHop();
+    static void accumulate (double energy, double& mean1, double& mean2, double m, double o);
 
     double fs = 44100.0;
     int channels = 1, smoothingLength = 11, windowLength = 67, delayLength = 67, rampLength = 1;
@@ -61,8 +69,16 @@ private:
 
     std::array<Probe, 15> probes;
     plim::BiquadCoefficients shelf, rlb;
-    double inputKState[4] {};
-    double inputPower1 = 0.0, inputPower2 = 0.0, slowCoeff = 0.0, fastCoeff = 0.0, warmupSeconds = 0.4;
+    double inputKState[2][4] {};
+    double inputAbsolute1 = 0.0, inputAbsolute2 = 0.0, inputRelative1 = 0.0, inputRelative2 = 0.0;
+    double slowCoeff = 0.0, fastCoeff = 0.0, warmupSeconds = 0.4;
+    // The input of each channel for the last L + 1 samples: dry, 150 Hz, 300 Hz.
+    std::vector<float> history[2][3];
+    // Each lane's K-weighted energy per hop, the oldest first; the input is lane 15.
+    std::vector<std::array<double, 16>> hops;
+    std::array<double, 16> hopEnergy {};
+    int hopLength = 1, hopPosition = 0;
+    bool atRest = true;
     float peakHoldDb = -200.0f, peakDecayPerSample = 0.0f;
     int gateLength = 1, gateRemaining = 0;
 };

@@ -80,8 +80,12 @@ TEST_F (FaceTest, ReducedLayoutStacksTheLightOverTheKnob)
     const FilteredArt art ({ "bell" });
     open (art.source());
 
-    EXPECT_EQ (face->led().getBounds(), juce::Rectangle<int> (241, 16, 77, 77));
-    EXPECT_EQ (face->knob().getBounds(), juce::Rectangle<int> (160, 128, 240, 240));
+    // The light's square moves down by what its glow needs beyond the padding (32 - 16);
+    // the component holds the glow around it.
+    const auto& led = face->led();
+    EXPECT_EQ (led.lightArea() + led.getPosition(), juce::Rectangle<int> (241, 32, 77, 77));
+    EXPECT_EQ (led.getBounds(), juce::Rectangle<int> (209, 0, 141, 141));
+    EXPECT_EQ (face->knob().getBounds(), juce::Rectangle<int> (160, 136, 240, 240));
     editor.reset();
 }
 

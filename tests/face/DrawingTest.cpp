@@ -1,7 +1,39 @@
 #include "FaceFixture.h"
 
+#include <algorithm>
+
 namespace
 {
+/** The largest channel difference of each pixel inside an area, over both pictures. */
+std::vector<int> pixelDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());
+    std::vector<int> differences;
+    differences.reserve ((size_t) area.getWidth() * (size_t) area.getHeight());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y);
+            const auto q = b.getPixelAt (x, y);
+            differences.push_back (std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                               std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) }));
+        }
+
+    return differences;
+}
+
+/** The difference that the given share of pixels stays at or under (0.999: all but one in a thousand). */
+int percentile (std::vector<int> differences, double share)
+{
+    if (differences.empty())
+        return 0;
+
+    const auto k = (size_t) std::min ((double) differences.size() - 1.0, share * (double) differences.size());
+    std::nth_element (differences.begin(), differences.begin() + (std::ptrdiff_t) k, differences.end());
+    return differences[k];
+}
+
 /** Mean channel difference between two pictures of the same size. */
 double meanDifference (const juce::Image& a, const juce::Image& b)
 {
@@ -24,45 +56,90 @@ double meanDifference (const juce::Image& a, const juce::Image& b)
 juce::Image drawn (PlimEditor& editor, float physicalScale, const juce::String& stem, juce::Rectangle<float> r,
                    const juce::AffineTransform& t)
 {
-    juce::Image image (juce::Image::ARGB, juce::roundToInt (560 * physicalScale), juce::roundToInt (420 * physicalScale), true);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) editor.getWidth() * physicalScale),
+                       juce::roundToInt ((float) editor.getHeight() * physicalScale), true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (physicalScale));
     editor.drawLayer (g, stem, r, t, 1.0f);
     return image;
 }
+
+/** r moved and sized onto whole device pixels, the way the fast path places a layer
+    before any lean: each edge on the device pixel edge nearest to it. */
+juce::Rectangle<float> onDevicePixels (PlimEditor& editor, juce::Rectangle<float> r, float physicalScale)
+{
+    const auto toDevice = editor.designTransform().scaled (physicalScale);
+    const auto d = r.transformedBy (toDevice);
+    const auto edge = [] (float v) { return (float) juce::roundToInt (v); };
+    return juce::Rectangle<float>::leftTopRightBottom (edge (d.getX()), edge (d.getY()), edge (d.getRight()), edge (d.getBottom()))
+        .transformedBy (toDevice.inverted());
 }
 
-// Layers that are only moved or leaned are copied whole pixels from pictures made to
-// size; they must look like the layer drawn through the general transform.
-TEST_F (FaceTest, DevicePixelDrawingMatchesTheGeneralPath)
+/** Device pixels of a context at that physical scale under a rectangle of design pixels, grown by 2. */
+juce::Rectangle<int> deviceArea (PlimEditor& editor, juce::Rectangle<float> design, float physicalScale)
 {
-    const juce::Rectangle<float> mic (147.0f, 40.0f, 140.0f, 202.0f);
+    return design.transformedBy (editor.designTransform().scaled (physicalScale)).getSmallestIntegerContainer().expanded (2);
+}
+
+struct LayerCase
+{
+    const char* name;
+    int editorWidth;
+    float physicalScale;
+    /** The microphone's recoil (0: upright); the lean is the face's own. */
+    float recoil;
+    /** A move in design pixels, for the cases without a lean. */
+    juce::Point<float> move;
+};
+
+void PrintTo (const LayerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DevicePixelDrawingTest : public FaceTest, public ::testing::WithParamInterface<LayerCase>
+{
+};
+}
+
+// Layers that are only moved or leaned are drawn from pictures made to size; inside the
+// layer they must look like the layer drawn through the general transform. A lean drawn
+// as bands of rows moved by whole pixels steps the edges by up to half a pixel, which
+// shows on the outlines as differences far above the resampling's own.
+TEST_P (DevicePixelDrawingTest, MatchesTheGeneralPathInsideTheLayer)
+{
+    const auto& c = GetParam();
+    editor->setSize (c.editorWidth, c.editorWidth * 3 / 4);
+
+    const auto& mic = face->layout().mic;
+    const auto lean = face->recoilLean (c.recoil);
     // A turn too small to see sends the general path through the resampler.
     const auto general = juce::AffineTransform::rotation (1.0e-6f, 200.0f, 140.0f);
 
-    struct Case
-    {
-        float editorWidth;
-        float physicalScale;
-        juce::AffineTransform t;
-    };
-    const Case cases[] = {
-        { 560.0f, 1.0f, {} },
-        { 840.0f, 1.0f, {} },
-        { 840.0f, 2.0f, {} },
-        { 700.0f, 1.25f, juce::AffineTransform::translation (0.0f, 1.3f) },
-        { 840.0f, 2.0f, juce::AffineTransform (1.0f, 0.07f, -0.07f * 251.381f, 0.0f, 1.0f, 0.0f) },
-    };
+    const auto fast = drawn (*editor, c.physicalScale, "mic30", mic, lean.translated (c.move));
+    const auto placed = onDevicePixels (*editor, mic.translated (c.move.x, c.move.y), c.physicalScale);
+    const auto slow = drawn (*editor, c.physicalScale, "mic30", placed, lean.followedBy (general));
+    const auto inside = pixelDifferences (fast, slow, deviceArea (*editor, face->micBounds (c.recoil).translated (c.move.x, c.move.y), c.physicalScale));
 
-    for (const auto& c : cases)
-    {
-        editor->setSize ((int) c.editorWidth, (int) (c.editorWidth * 0.75f));
-        const auto fast = drawn (*editor, c.physicalScale, "mic30", mic, c.t);
-        const auto slow = drawn (*editor, c.physicalScale, "mic30", mic, c.t.followedBy (general));
-        const double mean = meanDifference (fast, slow);
-        EXPECT_LT (mean, 1.0) << c.editorWidth << " at " << c.physicalScale;
-    }
+    ASSERT_GT (inside.size(), 10000u);
+    EXPECT_LE (percentile (inside, 0.999), 16);
+    EXPECT_LE (percentile (inside, 0.99), 4);
+    EXPECT_LT (meanDifference (fast, slow), 1.0);
 }
+
+INSTANTIATE_TEST_SUITE_P (
+    Face, DevicePixelDrawingTest,
+    ::testing::Values (LayerCase { "upright_scale1", 560, 1.0f, 0.0f, {} },
+                       LayerCase { "upright_scale1_5", 840, 1.0f, 0.0f, {} },
+                       LayerCase { "upright_scale3", 840, 2.0f, 0.0f, {} },
+                       LayerCase { "moved_down_scale1_56", 700, 1.25f, 0.0f, { 0.0f, 1.3f } },
+                       LayerCase { "leaning_scale1", 560, 1.0f, 1.0f, {} },
+                       LayerCase { "leaning_half_scale1", 560, 1.0f, 0.5f, {} },
+                       LayerCase { "leaning_scale1_5", 840, 1.0f, 1.0f, {} },
+                       LayerCase { "leaning_scale1_5_on_a_dense_screen", 560, 1.5f, 0.7f, {} },
+                       LayerCase { "leaning_scale2", 560, 2.0f, 1.0f, {} },
+                       LayerCase { "leaning_scale3", 840, 2.0f, 0.3f, {} }),
+    [] (const ::testing::TestParamInfo<LayerCase>& info) { return std::string (info.param.name); });
 
 // The crowd is painted from a copy that has its dissolve mask applied already; it must
 // look like the layer drawn through the mask as a clip.

@@ -48,12 +48,18 @@ struct PlimEditorTestAccess
     float& clang() { return editor.clang; }
     float& clangDrawn() { return editor.clangDrawn; }
     float& lightHeldDb() { return editor.lightHeldDb; }
+    float valueTagDrawn() { return editor.valueTagDrawn; }
+    const juce::String& valueTagTextDrawn() { return editor.valueTagTextDrawn; }
+    juce::Rectangle<float> valueTagBounds() { return editor.valueTagBounds(); }
+    juce::Rectangle<float> valueTagPlate() { return editor.valueTagPlate(); }
     PlimEditor::Led& led() { return editor.led; }
     PlimEditor::RoundDial& dial() { return editor.dial; }
     zr::Knob& knob() { return editor.knob; }
     PlimEditor::Timed& frameTimer() { return editor.frameTimer; }
     const FaceLayout& layout() { return editor.layout; }
     float bellAngle() { return editor.bellAngle(); }
+    juce::AffineTransform recoilLean (float amount) { return editor.recoilLean (amount); }
+    juce::Rectangle<float> micBounds (float amount) { return editor.micBounds (amount); }
     const juce::Image& crowdNoise() { return editor.crowdNoise; }
     void drawThroughCrowdMask (juce::Graphics& g, const juce::String& stem, juce::Rectangle<float> r,
                                const juce::Image& mask, int version)

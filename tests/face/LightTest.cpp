@@ -114,3 +114,61 @@ TEST (Led, DrawsBrighterWithItsLevel)
     led.suppressed = true;
     EXPECT_EQ (centreAt (1.0f).getAlpha(), 0);
 }
+
+// The reduced face's light glows round: its halo reaches 0.9 of the light's size from the
+// centre, past the light's square, and nothing of it is cut off at the square's corners
+// or edges, at any size.
+TEST_F (FaceTest, TheReducedFacesGlowIsRoundBeyondTheLightsCorners)
+{
+    const FilteredArt art ({ "bell", "panel" }); // the plain background is even, so glows compare
+    open (art.source());
+
+    for (const int width : { 560, 700, 1000 })
+    {
+        editor->setSize (width, width * 3 / 4);
+        auto& led = face->led();
+        const auto light = (led.lightArea() + led.getPosition()).toFloat();
+        const auto paintAt = [&] (float level) {
+            led.setLevel (level);
+            juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+            juce::Graphics g (image);
+            editor->paintEntireComponent (g, true);
+            return image;
+        };
+
+        const auto dark = paintAt (0.0f);
+        const auto lit = paintAt (1.0f);
+        const auto glowAt = [&] (juce::Point<float> p) {
+            const auto q = p.roundToInt();
+            return lit.getPixelAt (q.x, q.y).getRed() - dark.getPixelAt (q.x, q.y).getRed();
+        };
+
+        const auto c = light.getCentre();
+        const float size = light.getWidth();
+
+        // Just outside each corner and the middle of each edge.
+        for (const auto corner : { light.getTopLeft() + juce::Point<float> (-3.0f, -3.0f),
+                                   light.getTopRight() + juce::Point<float> (3.0f, -3.0f),
+                                   light.getBottomLeft() + juce::Point<float> (-3.0f, 3.0f),
+                                   light.getBottomRight() + juce::Point<float> (3.0f, 3.0f),
+                                   juce::Point<float> (c.x, light.getY() - 3.0f),
+                                   juce::Point<float> (light.getRight() + 3.0f, c.y) })
+            EXPECT_GT (glowAt (corner), 8) << width << " at " << corner.toString();
+
+        // Round: the same glow in every direction at a distance past the square.
+        const float radius = 0.6f * size;
+        const int ahead = glowAt ({ c.x + radius, c.y });
+        EXPECT_GT (ahead, 20) << width;
+
+        for (int i = 1; i < 8; ++i)
+        {
+            const float a = (float) i * juce::MathConstants<float>::pi / 4.0f;
+            EXPECT_NEAR (glowAt ({ c.x + radius * std::cos (a), c.y + radius * std::sin (a) }), ahead, 4) << width << " at " << i * 45;
+        }
+
+        // And nothing beyond its reach.
+        EXPECT_EQ (glowAt ({ c.x + 0.95f * size, c.y }), 0) << width;
+    }
+
+    editor.reset();
+}

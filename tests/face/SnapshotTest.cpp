@@ -40,6 +40,8 @@ TEST (Snapshot, ReadsItsScript)
     EXPECT_EQ (options.output.getFileName(), "out.png");
     EXPECT_FALSE (options.reduced);
     EXPECT_EQ (parse ("--plim 42.5 out.png").knob, 42.5f) << "--plim as in plim-render, --knob its alias";
+    EXPECT_FALSE (options.dragging);
+    EXPECT_TRUE (parse ("--knob 54 --drag b.png").dragging);
 }
 
 TEST (Snapshot, RejectsBadScripts)
@@ -67,6 +69,14 @@ TEST (Snapshot, AHitMovesTheStickAndTheMicrophoneAndNothingFarAway)
     EXPECT_GT (changed (rest, hit, { 260, 40, 150, 190 }), 0.05); // the stick
     EXPECT_GT (changed (rest, hit, { 150, 40, 130, 200 }), 0.05); // the microphone
     EXPECT_EQ (changed (rest, hit, { 400, 300, 100, 110 }), 0.0); // the stool stays put
+}
+
+TEST (Snapshot, ADragShowsTheValueTagBesideTheBell)
+{
+    const auto held = renderSnapshot (parse ("--size 560x420 --knob 54 --drag a.png"));
+    const auto free = renderSnapshot (parse ("--size 560x420 --knob 54 a.png"));
+    EXPECT_GT (changed (held, free, { 231, 331, 40, 20 }), 0.5); // the tag
+    EXPECT_EQ (changed (held, free, { 0, 0, 560, 300 }), 0.0); // and nothing else
 }
 
 TEST (Snapshot, RendersAtThePixelScaleAndTheReducedFace)

@@ -1,26 +1,153 @@
 #include "RtSupport.h"
 
+#include "DemoSnare.h"
 #include "Loudness.h"
+#include "SnareEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <iomanip>
 #include <iostream>
+#include <sstream>
 
 namespace
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool underSanitizer = true;
+#else
+constexpr bool underSanitizer = false;
+#endif
+
+juce::AudioBuffer<float> fromDemo (const plim::DemoAudio& demo)
+{
+    juce::AudioBuffer<float> audio (static_cast<int> (demo.channels.size()), demo.numSamples());
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        audio.copyFrom (c, 0, demo.channels[static_cast<size_t> (c)].data(), demo.numSamples());
+    return audio;
+}
+
+// The demo with only 0.6 s of every 3 s kept: single hits between long silences.
+juce::AudioBuffer<float> sparse (juce::AudioBuffer<float> audio, double sampleRate)
+{
+    const int period = static_cast<int> (3.0 * sampleRate), kept = static_cast<int> (0.6 * sampleRate);
+    const int fade = static_cast<int> (0.01 * sampleRate);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+    {
+        const int at = i % period;
+        const float gain = at < kept ? std::min (1.0f, static_cast<float> (kept - at) / static_cast<float> (fade)) : 0.0f;
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            audio.setSample (c, i, audio.getSample (c, i) * gain);
+    }
+    return audio;
+}
+
+struct Material
+{
+    const char* name;
+    double sampleRate;
+    double worstPinned; // the largest |output - input| over the knob table when last measured, LU
+    bool meetsAim = true; // within a quarter LU at every knob value
+};
+
+juce::AudioBuffer<float> makeMaterial (const std::string& name, double& sampleRate)
+{
+    if (name == "recorded_snare")
+        return rt::snareLoop (30.0, sampleRate);
+    const bool mono = name == "demo_mono";
+    auto audio = fromDemo (plim::makeDemoSnare (sampleRate, 20.0, mono ? 1 : 2));
+    return name == "sparse_demo" ? sparse (std::move (audio), sampleRate) : audio;
+}
+
 // Integrated loudness of the output minus the input's, by an independent
 // BS.1770 meter, on a second pass through the signal once the matcher has
 // warmed up on the first. The output is aligned by dropping the latency.
 double loudnessChange (const juce::AudioBuffer<float>& input, double sampleRate, float knob)
 {
+    SnareEngine engine;
+    const int channels = input.getNumChannels();
+    engine.prepare (sampleRate, channels);
+    engine.setKnobNow (knob);
+    juce::AudioBuffer<float> output;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        output.makeCopyOf (input);
+        for (int start = 0; start < output.getNumSamples(); start += 512)
+        {
+            float* block[2] = { output.getWritePointer (0, start), output.getWritePointer (channels - 1, start) };
+            engine.process (block, channels, std::min (512, output.getNumSamples() - start));
+        }
+    }
+    const int latency = engine.getLatencySamples();
+    const int length = input.getNumSamples() - latency;
+    juce::AudioBuffer<float> dry (channels, length), wet (channels, length);
+    for (int c = 0; c < channels; ++c)
+    {
+        dry.copyFrom (c, 0, input, c, 0, length);
+        wet.copyFrom (c, 0, output, c, latency, length);
+    }
+    return plim::integratedLoudness (wet, sampleRate) - plim::integratedLoudness (dry, sampleRate);
+}
+
+class LoudnessTable : public ::testing::TestWithParam<Material>
+{
+};
+
+// The whole table, knob 0 to 100 in steps of 5; under the sanitizers, where the
+// engine runs many times slower, every 25.
+TEST_P (LoudnessTable, OutputStaysWithinAQuarterLuOfTheInput)
+{
+    if (rt::underThreadSanitizer)
+        GTEST_SKIP() << "single-threaded";
+    const auto& material = GetParam();
+    double sampleRate = material.sampleRate;
+    const auto input = makeMaterial (material.name, sampleRate);
+    ASSERT_GT (input.getNumSamples(), 0) << material.name;
+
+    const float step = underSanitizer ? 25.0f : 5.0f;
+    std::ostringstream line;
+    double worst = 0.0;
+    for (float knob = 0.0f; knob <= 100.0f; knob += step)
+    {
+        const double change = loudnessChange (input, sampleRate, knob);
+        line << std::fixed << std::setprecision (2) << std::showpos << change << " ";
+        if (material.meetsAim)
+            EXPECT_LE (std::abs (change), 0.25) << material.name << " knob " << knob;
+        worst = std::max (worst, std::abs (change));
+    }
+    std::cout << material.name << " " << static_cast<int> (sampleRate) << " Hz, knob 0.." << 100 << " step " << step << ": " << line.str()
+              << "| worst " << std::noshowpos << std::setprecision (3) << worst << " LU\n";
+    // A regression shows long before the aim is missed.
+    EXPECT_LE (worst, material.worstPinned + 0.05) << material.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Materials,
+                          LoudnessTable,
+                          ::testing::Values (Material { "demo_stereo", 48000.0, 0.21 },
+                                             Material { "demo_mono", 48000.0, 0.20 },
+                                             Material { "demo_44k1", 44100.0, 0.21 },
+                                             Material { "demo_96k", 96000.0, 0.16 },
+                                             Material { "recorded_snare", 0.0, 0.16 },
+                                             // Single hits between long silences miss the aim above
+                                             // knob 40, by up to 0.9 LU: the result depends on where the
+                                             // 100 ms grid falls against the hits (0.15 LU when it starts
+                                             // with the file, as the meter's does).
+                                             Material { "sparse_demo", 48000.0, 0.88, false }),
+                          [] (const ::testing::TestParamInfo<Material>& info) { return std::string (info.param.name); });
+
+// The plug-in as a host runs it gives the engine's figure.
+TEST (LoudnessMatch, ProcessorKeepsTheDemoLoudness)
+{
+    if (rt::underThreadSanitizer)
+        GTEST_SKIP() << "single-threaded";
+    const auto input = rt::demo (20.0);
     PlimProcessor processor;
-    rt::setKnob (processor, knob);
-    processor.prepareToPlay (sampleRate, 512);
+    rt::setKnob (processor, 80.0f);
+    processor.prepareToPlay (48000.0, 512);
     const auto blocks = [] { return 512; };
     rt::process (processor, input, blocks);
     const auto output = rt::process (processor, input, blocks);
-
     const int latency = processor.getLatencySamples();
     const int length = input.getNumSamples() - latency;
     juce::AudioBuffer<float> dry (2, length), wet (2, length);
@@ -29,43 +156,7 @@ double loudnessChange (const juce::AudioBuffer<float>& input, double sampleRate,
         dry.copyFrom (c, 0, input, c, 0, length);
         wet.copyFrom (c, 0, output, c, latency, length);
     }
-    return plim::integratedLoudness (wet, sampleRate) - plim::integratedLoudness (dry, sampleRate);
-}
-
-// Measured figures, pinned: a change to the engine or the matcher that moves
-// any of them by more than the tolerance shows here.
-struct Pinned
-{
-    float knob;
-    double change;
-};
-
-void expectPinned (const char* signal, const juce::AudioBuffer<float>& input, double sampleRate, const std::vector<Pinned>& pinned)
-{
-    ASSERT_GT (input.getNumSamples(), 0) << signal;
-    for (const auto& p : pinned)
-    {
-        const double change = loudnessChange (input, sampleRate, p.knob);
-        std::cout << signal << " knob " << std::setprecision (0) << std::fixed << p.knob << ": output - input = "
-                  << std::setprecision (2) << change << " LU\n";
-        EXPECT_NEAR (change, p.change, 0.15) << signal << " knob " << p.knob;
-    }
+    const double change = plim::integratedLoudness (wet, 48000.0) - plim::integratedLoudness (dry, 48000.0);
+    EXPECT_NEAR (change, loudnessChange (input, 48000.0, 80.0f), 0.01);
 }
 } // namespace
-
-TEST (LoudnessMatch, DemoKeepsItsLoudness)
-{
-    if (rt::underThreadSanitizer)
-        GTEST_SKIP() << "single-threaded";
-    // The design aims at 1 LU; the demo's hard, dense hits miss it above knob 80.
-    expectPinned ("demo", rt::demo (20.0), 48000.0, { { 0, 0.00 }, { 30, -0.49 }, { 60, -0.70 }, { 80, -1.03 }, { 100, -1.53 } });
-}
-
-TEST (LoudnessMatch, RecordedSnareKeepsItsLoudness)
-{
-    if (rt::underThreadSanitizer)
-        GTEST_SKIP() << "single-threaded";
-    double sampleRate = 0.0;
-    const auto loop = rt::snareLoop (30.0, sampleRate);
-    expectPinned ("recorded snare", loop, sampleRate, { { 0, -0.02 }, { 30, -0.36 }, { 60, -0.68 }, { 80, -0.54 }, { 100, -0.58 } });
-}

@@ -188,6 +188,15 @@ RenderResult render (const RenderOptions& options, const ProgressCallback& progr
     }
     if (processed.audio.getNumChannels() != input.getNumChannels())
         return failure ("the processor refused the channel layout");
+    // Never report success for an output that is not audio: the processor keeps
+    // its output finite, but bypass passes the input's own samples on.
+    int nonFinite = 0;
+    for (int c = 0; c < processed.audio.getNumChannels(); ++c)
+        for (int i = 0; i < processed.audio.getNumSamples(); ++i)
+            nonFinite += std::isfinite (processed.audio.getSample (c, i)) ? 0 : 1;
+    if (nonFinite > 0 || ! std::isfinite (processed.finalMakeupDb))
+        return failure ("the output holds " + juce::String (nonFinite) + " non-finite samples (final make-up "
+                        + juce::String (processed.finalMakeupDb, 2) + " dB); nothing written");
 
     const int bits = wavBitsFor (report.bitsPerSample, report.floatingPoint);
     {

@@ -58,7 +58,8 @@ const char* snapshotUsage()
            "  --hits LIST       snare hits in seconds: 0.2,0.5 or FROM:EVERY:TO (none)\n"
            "  --hit-level DBFS  peak of each hit, -60 to 0 (-6)\n"
            "  --at T            moment of the picture in seconds (0)\n"
-           "  --reduced         the face as it looks without its scene art\n";
+           "  --reduced         the face as it looks without its scene art\n"
+           "  --drag            the pointer holds the bell (its value tag shows)\n";
 }
 
 bool parseSnapshotOptions (const juce::StringArray& args, SnapshotOptions& options, juce::String& error)
@@ -128,6 +129,10 @@ bool parseSnapshotOptions (const juce::StringArray& args, SnapshotOptions& optio
         else if (arg == "--reduced")
         {
             options.reduced = true;
+        }
+        else if (arg == "--drag")
+        {
+            options.dragging = true;
         }
         else if (arg.startsWith ("-") && arg != "-")
         {

@@ -13,6 +13,8 @@ struct SnapshotOptions
     float pixelScale = 1.0f;
     float knob = 30.0f;
     bool reduced = false;
+    /** The pointer holds the bell from the start, as in a drag. */
+    bool dragging = false;
     /** Snare hits in seconds; negative times play before the snapshot's time origin. */
     std::vector<double> hits;
     float hitDbfs = -6.0f;

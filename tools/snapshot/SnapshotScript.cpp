@@ -61,6 +61,26 @@ juce::Image renderSnapshot (const SnapshotOptions& options)
     auto editor = std::make_unique<PlimEditor> (processor, options.reduced ? withoutBell.source() : plimArtSource());
     editor->setSize (options.width, options.height);
 
+    // A press on the bell, as the window would deliver it, held until the picture is taken.
+    PlimEditor::RoundDial* dial = nullptr;
+
+    for (auto* child : editor->getChildren())
+        if (auto* d = dynamic_cast<PlimEditor::RoundDial*> (child); d != nullptr && d->isVisible())
+            dial = d;
+
+    const auto press = [dial] (juce::ModifierKeys mods) {
+        const auto centre = dial->getLocalBounds().getCentre().toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, mods, 1.0f, 0.0f, 0.0f,
+                                 0.0f, 0.0f, dial, dial, now, centre, now, 1, false);
+    };
+
+    if (options.dragging && dial != nullptr)
+    {
+        dial->mouseEnter (press ({}));
+        dial->mouseDown (press (juce::ModifierKeys::leftButtonModifier));
+    }
+
     const double frame = editor->showsScene() ? 1.0 / 60.0 : 1.0 / 30.0;
     const int blockSize = juce::roundToInt (sampleRate * frame);
     const bool playing = ! options.hits.empty();
@@ -99,6 +119,9 @@ juce::Image renderSnapshot (const SnapshotOptions& options)
         g.addTransform (juce::AffineTransform::scale (options.pixelScale));
         editor->paintEntireComponent (g, true);
     }
+
+    if (options.dragging && dial != nullptr)
+        dial->mouseUp (press ({}));
 
     editor.reset();
     processor.releaseResources();

@@ -1,0 +1,205 @@
+#include "editor/DeviceShear.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+/** Source rows a and b blended by wy (of 256) into one row of 16-bit channels, with a
+    transparent pixel on either side so that sampling needs no bounds checks. */
+void blendRows (const juce::Image::BitmapData& in, int a, int b, int wy, juce::uint16* row)
+{
+    const int w = in.width;
+    std::fill (row, row + (w + 2) * 4, (juce::uint16) 0);
+    const auto* top = in.getLinePointer (a);
+    const auto* bottom = in.getLinePointer (b);
+    auto* out = row + 4;
+
+    if (wy == 0)
+    {
+        for (int i = 0; i < w * 4; ++i)
+            out[i] = (juce::uint16) (top[i] << 8);
+    }
+    else
+    {
+        for (int i = 0; i < w * 4; ++i)
+            out[i] = (juce::uint16) (top[i] * (256 - wy) + bottom[i] * wy);
+    }
+}
+
+/** count output pixels sampled from the blended row at columns that start at u0 and
+    advance by du source pixels per device pixel (16.16 fixed point). */
+void sampleRow (const juce::uint16* row, int sourceWidth, juce::int64 u0, juce::int64 du,
+                juce::uint8* out, int count)
+{
+    juce::int64 u = u0;
+
+    for (int x = 0; x < count; ++x, out += 4, u += du)
+    {
+        const int x0 = (int) (u >> 16); // -1 .. width - 1 reads inside the padded row
+
+        if (x0 < -1 || x0 >= sourceWidth)
+        {
+            std::memset (out, 0, 4);
+            continue;
+        }
+
+        const unsigned wx = (unsigned) ((u >> 8) & 255);
+        const auto* p = row + (size_t) (x0 + 1) * 4;
+
+        for (int c = 0; c < 4; ++c)
+            out[c] = (juce::uint8) ((p[c] * (256u - wx) + p[c + 4] * wx + 32768u) >> 16);
+    }
+}
+
+/** The same for a picture already at device size: a row moved by whole pixels plus one
+    weight wx (of 256) for the fraction, read straight from the source row. */
+void shiftRow (const juce::uint8* in, int sourceWidth, int x0, unsigned wx, juce::uint8* out, int count)
+{
+    const unsigned keep = 256u - wx;
+
+    for (int x = 0; x < count; ++x, ++x0, out += 4)
+    {
+        const bool left = x0 >= 0 && x0 < sourceWidth;
+        const bool right = x0 + 1 >= 0 && x0 + 1 < sourceWidth;
+
+        if (left && right)
+        {
+            // Two channels a multiply: 8-bit channels weighted to 16 bits never overflow their lane.
+            juce::uint32 a, b;
+            std::memcpy (&a, in + x0 * 4, 4);
+            std::memcpy (&b, in + x0 * 4 + 4, 4);
+            const juce::uint32 even = (((a & 0x00ff00ffu) * keep + (b & 0x00ff00ffu) * wx + 0x00800080u) >> 8) & 0x00ff00ffu;
+            const juce::uint32 odd = (((a >> 8) & 0x00ff00ffu) * keep + ((b >> 8) & 0x00ff00ffu) * wx + 0x00800080u) & 0xff00ff00u;
+            const juce::uint32 mixed = even | odd;
+            std::memcpy (out, &mixed, 4);
+        }
+        else if (left || right)
+        {
+            const auto* p = in + (left ? x0 : x0 + 1) * 4;
+            const unsigned weight = left ? keep : wx;
+
+            for (int c = 0; c < 4; ++c)
+                out[c] = (juce::uint8) ((p[c] * weight + 128u) >> 8);
+        }
+        else
+        {
+            std::memset (out, 0, 4);
+        }
+    }
+}
+}
+
+const DeviceShear::Leaned& DeviceShear::lean (const zr::ArtLayer* layer, const juce::Image& source,
+                                              const DevicePictures::Fitted& fitted, float firstShift, float shiftPerRow)
+{
+    auto entry = std::find_if (entries.begin(), entries.end(), [layer] (const Entry& e) { return e.layer == layer; });
+
+    if (entry == entries.end())
+    {
+        entries.emplace_back();
+        entries.back().layer = layer;
+        entry = entries.end() - 1;
+    }
+
+    const auto& picture = fitted.image;
+
+    if (entry->source == source && entry->picture == picture && entry->firstShift == firstShift
+        && entry->shiftPerRow == shiftPerRow && entry->leaned.image.isValid())
+        return entry->leaned;
+
+    entry->source = source;
+    entry->picture = picture;
+    entry->firstShift = firstShift;
+    entry->shiftPerRow = shiftPerRow;
+    auto& leaned = entry->leaned;
+
+    const int w = picture.getWidth();
+    const int h = picture.getHeight();
+
+    if (w <= 0 || h <= 0 || ! source.isValid() || source.getFormat() != juce::Image::ARGB)
+    {
+        leaned = {};
+        return leaned;
+    }
+
+    const auto shiftOf = [=] (int row) { return (double) firstShift + (double) shiftPerRow * row; };
+    const auto wholeOf = [&] (int row) { return (int) std::floor (shiftOf (row)); };
+    const int lowest = juce::jmin (wholeOf (0), wholeOf (h - 1));
+    const int highest = juce::jmax (wholeOf (0), wholeOf (h - 1));
+
+    leaned.offset = lowest;
+    const int width = w + 2 + highest - lowest;
+
+    if (! leaned.image.isValid() || leaned.image.getWidth() != width || leaned.image.getHeight() != h)
+        leaned.image = juce::Image (juce::Image::ARGB, width, h, false, juce::SoftwareImageType());
+
+    // Pixel centres map to pixel centres, as the renderer's resampling does.
+    const double du = (double) source.getWidth() / w;
+    const double dv = (double) source.getHeight() / h;
+    const int lastRow = source.getHeight() - 1;
+
+    {
+        const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData out (leaned.image, juce::Image::BitmapData::writeOnly);
+        jassert (in.pixelStride == 4 && out.pixelStride == 4);
+        const bool exact = source.getWidth() == w && source.getHeight() == h;
+        const auto rowLength = (size_t) (source.getWidth() + 2) * 4;
+
+        // A lean moves rows only sideways, so the rows resampled to the device height are
+        // made once per picture and reused by every lean of it.
+        if (! exact && (entry->rowsSource != source || entry->rowsHeight != h))
+        {
+            entry->rowsSource = source;
+            entry->rowsHeight = h;
+            entry->rows.resize (rowLength * (size_t) h);
+
+            for (int y = 0; y < h; ++y)
+            {
+                const double v = juce::jlimit (0.0, (double) lastRow, (y + 0.5) * dv - 0.5);
+                const int a = (int) v;
+                const int wy = juce::jlimit (0, 256, (int) ((v - a) * 256.0 + 0.5));
+                blendRows (in, a, juce::jmin (a + 1, lastRow), wy, entry->rows.data() + rowLength * (size_t) y);
+            }
+        }
+
+        for (int y = 0; y < h; ++y)
+        {
+            // Output column x lies at device x + offset; the picture's column 0 starts at the row's shift.
+            const double u0 = ((double) lowest + 0.5 - shiftOf (y)) * du - 0.5;
+            auto* row = out.getLinePointer (y);
+            std::memset (row, 0, (size_t) width * 4);
+
+            // Only the columns that can hold ink in this row.
+            for (const auto& inked : fitted.inkedAreas)
+            {
+                if (y < inked.getY() || y >= inked.getBottom())
+                    continue;
+
+                const int whole = wholeOf (y) - lowest;
+                const int from = juce::jmax (0, inked.getX() + whole - 1);
+                const int to = juce::jmin (width, inked.getRight() + whole + 2);
+                const auto u = (juce::int64) std::llround ((u0 + du * from) * 65536.0);
+
+                if (exact)
+                    shiftRow (in.getLinePointer (y), w, (int) (u >> 16), (unsigned) ((u >> 8) & 255), row + from * 4, to - from);
+                else
+                    sampleRow (entry->rows.data() + rowLength * (size_t) y, source.getWidth(), u, (juce::int64) std::llround (du * 65536.0), row + from * 4, to - from);
+            }
+        }
+    }
+
+    // Each inked area widens by the moves of its rows.
+    leaned.inkedAreas.clear();
+
+    for (const auto& area : fitted.inkedAreas)
+    {
+        const int a = wholeOf (area.getY()) - lowest;
+        const int b = wholeOf (area.getBottom() - 1) - lowest;
+        leaned.inkedAreas.push_back (juce::Rectangle<int> (area.getX() + juce::jmin (a, b), area.getY(),
+                                                           area.getWidth() + 2 + std::abs (b - a), area.getHeight())
+                                         .getIntersection (leaned.image.getBounds()));
+    }
+
+    return leaned;
+}

@@ -1,0 +1,107 @@
+// The value tag: a small plate beside the bell that shows the knob's value while the
+// pointer is over the bell or drags it, and fades away shortly after.
+
+#include "editor/PlimEditor.h"
+
+#include "editor/FaceMath.h"
+#include "zr/art/Fonts.h"
+#include "zr/art/Palette.h"
+
+namespace
+{
+constexpr float tagFadeInSeconds = 0.08f;
+constexpr float tagLingerSeconds = 0.6f; // after the pointer leaves or the drag ends
+constexpr float tagFadeOutSeconds = 0.25f;
+constexpr float tagOpacityStep = 0.04f; // smaller changes of opacity are not repainted
+
+// The plate, in design pixels: right of the bell, level with its pivot.
+constexpr float tagGap = 6.0f; // from the bell's picture
+constexpr float tagWidth = 38.0f;
+constexpr float tagHeight = 20.0f;
+constexpr float tagNotch = 5.0f; // the point towards the bell
+constexpr float tagCorner = 5.0f;
+constexpr float tagRim = 1.2f;
+constexpr float tagTextHeight = 14.0f;
+
+const juce::Colour tagPlate { 0xf0161413u };
+const juce::Colour tagBrass { 0xffd8a93eu }; // the bell's rim
+}
+
+juce::Rectangle<float> PlimEditor::valueTagPlate() const
+{
+    const auto& bell = layout.bell;
+    return { bell.getRight() + tagGap + tagNotch, layout.bellPivot.y - tagHeight * 0.5f, tagWidth, tagHeight };
+}
+
+juce::Rectangle<float> PlimEditor::valueTagBounds() const
+{
+    const auto plate = valueTagPlate();
+    return facemath::grownBy (plate.withLeft (plate.getX() - tagNotch), tagRim);
+}
+
+void PlimEditor::updateValueTag (float dt)
+{
+    if (dial.isEngaged())
+    {
+        valueTagIdle = 0.0f;
+        valueTag = juce::jmin (1.0f, valueTag + dt / tagFadeInSeconds);
+    }
+    else
+    {
+        valueTagIdle += dt;
+
+        if (valueTagIdle > tagLingerSeconds)
+            valueTag = juce::jmax (0.0f, valueTag - dt / tagFadeOutSeconds);
+    }
+
+    // The text is the parameter's own, made only when the value moved while the tag shows.
+    bool textChanged = false;
+
+    if (valueTag > 0.0f && knobParameter != nullptr)
+    {
+        const float v = knobValue();
+
+        if (v != valueTagValue)
+        {
+            valueTagValue = v;
+            valueTagText = knobParameter->getCurrentValueAsText();
+        }
+
+        textChanged = valueTagText != valueTagTextDrawn;
+    }
+
+    const bool landed = valueTag != valueTagDrawn && (valueTag == 0.0f || valueTag == 1.0f);
+
+    if (textChanged || landed || std::abs (valueTag - valueTagDrawn) >= tagOpacityStep)
+    {
+        valueTagDrawn = valueTag;
+        valueTagTextDrawn = valueTagText;
+        repaintDesign (valueTagBounds());
+    }
+}
+
+void PlimEditor::paintValueTag (juce::Graphics& g) const
+{
+    if (valueTagDrawn <= 0.0f || valueTagTextDrawn.isEmpty())
+        return;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (designTransform());
+
+    const auto plate = valueTagPlate();
+    juce::Path shape;
+    shape.addRoundedRectangle (plate, tagCorner);
+    shape.addTriangle (plate.getX() - tagNotch, plate.getCentreY(), plate.getX() + 1.0f, plate.getCentreY() - tagNotch,
+                       plate.getX() + 1.0f, plate.getCentreY() + tagNotch);
+    shape.setUsingNonZeroWinding (true);
+
+    const float a = valueTagDrawn;
+    g.setColour (tagPlate.withMultipliedAlpha (a));
+    g.fillPath (shape);
+    g.setColour (tagBrass.withMultipliedAlpha (a));
+    g.strokePath (shape, juce::PathStrokeType (tagRim, juce::PathStrokeType::curved));
+
+    g.setColour (zr::Palette::text.withMultipliedAlpha (a));
+    g.setFont (zr::boldFont (tagTextHeight));
+    g.drawText (valueTagTextDrawn, plate, juce::Justification::centred, false);
+}
