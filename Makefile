@@ -14,8 +14,10 @@ PREFIX_LV2  ?= $(HOME)/.lv2
 PREFIX_BIN  ?= $(HOME)/.local/bin
 
 CMAKE_FLAGS ?=
-# Runs the tests under a virtual display when there is no real one.
-XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24")
+# Runs the tests under a virtual display when there is no real one. -noreset: the
+# suites run in parallel as separate clients, and a server that resets whenever the
+# last one leaves would forget the window-manager atoms the next one relies on.
+XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24 -noreset")
 
 FUZZ_TRIES ?= 1000
 
