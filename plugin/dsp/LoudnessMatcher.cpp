@@ -115,13 +115,18 @@ void LoudnessMatcher::reset() noexcept
     gateRemaining = 0;
     refreshGateBound();
 
-    // A block needs four hops measured since now; the make-up spread continues
-    // from where it stands, so nothing jumps.
+    // The time before the first sound counts as silence, as it is in the
+    // output: the first hit's leading blocks count, as a meter that heard the
+    // silence counts them. On sparse material the slow means see few blocks,
+    // so losing a hit's loudest blocks would bias them for a long time. The
+    // make-up spread continues from where it stands, so nothing jumps.
     sanitiseMeans();
     settleSpread();
     hopEnergy.fill (0.0);
     atRest = true;
-    hopsHeld = 0;
+    for (auto& hop : pastHops)
+        hop.fill (0.0);
+    hopsHeld = hopsPerBlock;
     nextHopSlot = 0;
 }
 
@@ -131,6 +136,17 @@ void LoudnessMatcher::settleSpread() noexcept
         if (spreadToValid[p])
             spreadFrom[p] = spreadFrom[p] + (spreadTo[p] - spreadFrom[p]) * (hopPosition * invHopLength);
     hopPosition = 0;
+}
+
+void LoudnessMatcher::startGrid() noexcept
+{
+    // The lanes measure the input the look-ahead later, as the output has it:
+    // the grid starts when the first sound reaches them, so its 100 ms blocks
+    // fall on the output as a meter started with the sound lays its own. The
+    // hop until then holds only silence. The make-up stands still over it.
+    for (size_t p = 0; p < static_cast<size_t> (numProbes); ++p)
+        spreadTo[p] = spreadFrom[p];
+    hopPosition = (hopLength - (delayLength - 1) % hopLength) % hopLength;
 }
 
 void LoudnessMatcher::sanitiseMeans() noexcept
@@ -225,6 +241,7 @@ void LoudnessMatcher::matchChunk (Chunk& chunk) noexcept
         if (first == length)
             return;
         atRest = false;
+        startGrid();
         if (first > 0)
         {
             // The measurement starts exactly at the first sound, wherever the

@@ -115,7 +115,8 @@ void ReferenceEngine::reset()
         if (p.makeupValid)
             p.makeupFrom += (p.makeupTo - p.makeupFrom) * ((double) hopPosition / hopLength);
     }
-    hops.clear();
+    // Before the first sound: silence.
+    hops.assign (4, std::array<double, 16> {});
     hopEnergy.fill (0.0);
     hopPosition = 0;
     atRest = true;
@@ -221,6 +222,14 @@ double ReferenceEngine::matchStep (const float* x, const float* u, const float* 
             i++;
         const double mu = makeupForProbe (i), mv = makeupForProbe (i + 1);
         return mu + (mv - mu) * ((t - positions[i]) / (positions[i + 1] - positions[i]));
+    }
+    if (atRest)
+    {
+        // The grid starts when the first sound leaves the look-ahead delay;
+        // the make-up stands still until then.
+        for (auto& p : probes)
+            p.makeupTo = p.makeupFrom;
+        hopPosition = (hopLength - lookahead % hopLength) % hopLength;
     }
     atRest = false;
 
