@@ -138,17 +138,6 @@ void LoudnessMatcher::settleSpread() noexcept
     hopPosition = 0;
 }
 
-void LoudnessMatcher::startGrid() noexcept
-{
-    // The lanes measure the input the look-ahead later, as the output has it:
-    // the grid starts when the first sound reaches them, so its 100 ms blocks
-    // fall on the output as a meter started with the sound lays its own. The
-    // hop until then holds only silence. The make-up stands still over it.
-    for (size_t p = 0; p < static_cast<size_t> (numProbes); ++p)
-        spreadTo[p] = spreadFrom[p];
-    hopPosition = (hopLength - (delayLength - 1) % hopLength) % hopLength;
-}
-
 void LoudnessMatcher::sanitiseMeans() noexcept
 {
     // The engine's side-chain limit keeps these far from overflow, but a
@@ -241,7 +230,6 @@ void LoudnessMatcher::matchChunk (Chunk& chunk) noexcept
         if (first == length)
             return;
         atRest = false;
-        startGrid();
         if (first > 0)
         {
             // The measurement starts exactly at the first sound, wherever the

@@ -120,7 +120,6 @@ private:
     void findSegment (float knob) noexcept;
     void sanitiseMeans() noexcept;
     void settleSpread() noexcept;
-    void startGrid() noexcept;
 
     plim::BiquadCoefficients shelf, rlb;
     double sampleRate = 44100.0;

@@ -223,14 +223,6 @@ double ReferenceEngine::matchStep (const float* x, const float* u, const float* 
         const double mu = makeupForProbe (i), mv = makeupForProbe (i + 1);
         return mu + (mv - mu) * ((t - positions[i]) / (positions[i + 1] - positions[i]));
     }
-    if (atRest)
-    {
-        // The grid starts when the first sound leaves the look-ahead delay;
-        // the make-up stands still until then.
-        for (auto& p : probes)
-            p.makeupTo = p.makeupFrom;
-        hopPosition = (hopLength - lookahead % hopLength) % hopLength;
-    }
     atRest = false;
 
     // The 150 Hz gate sets only how fast a fresh instance averages.

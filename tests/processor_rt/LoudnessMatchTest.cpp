@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P (Materials,
                                              Material { "recorded_snare", 0.0, 0.16 },
                                              // Hits exactly 30 blocks apart meet every grid at the same
                                              // phase, so neither the matcher's nor the meter's reading
-                                             // averages over phases: the tightest case (0.24 LU at knob 35).
-                                             Material { "sparse_demo", 48000.0, 0.24 }),
+                                             // averages over phases: the tightest case (0.21 LU at knob 35).
+                                             Material { "sparse_demo", 48000.0, 0.21 }),
                           [] (const ::testing::TestParamInfo<Material>& info) { return std::string (info.param.name); });
 
 // The plug-in as a host runs it gives the engine's figure.
