@@ -5,6 +5,8 @@ BUILD    ?= build/release
 SAN_BUILD ?= build/sanitize
 TSAN_BUILD ?= build/tsan
 BENCH_BUILD ?= build/bench
+WIN_BUILD ?= build/windows
+WIN_DEPS  ?= build/windows-deps
 LIB_BUILD ?= build/library
 DEMO_OUT ?= build/plim-demo.wav
 PREFIX_VST3 ?= $(HOME)/.vst3
@@ -17,7 +19,7 @@ XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24")
 
 FUZZ_TRIES ?= 1000
 
-.PHONY: all deps build run test library sanitize tsan fuzz-state bench install uninstall clean
+.PHONY: all deps build run test library sanitize tsan fuzz-state bench install uninstall clean windows windows-reference test-windows smoke-windows
 
 all: build
 
@@ -72,6 +74,31 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DPLIM_FORMATS=OFF -DPLIM_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j$(JOBS) --target plim_all_benchmarks
 	@for b in $(BENCH_BUILD)/bench/*/*_bench; do echo "== $$b"; $(XRUN) $$b || exit 1; done
+
+# The Windows VST3 and Standalone, cross-built with MinGW-w64 (see README).
+windows: deps
+	@scripts/install-deps-windows $(WIN_DEPS)
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/MingwW64Toolchain.cmake \
+	    -DPLIM_WINDOWS_DEPS=$(CURDIR)/$(WIN_DEPS) \
+	    -DJUCE_DIR=$$(dirname $$(dpkg -L juce-modules-source | grep '/JUCEConfig.cmake$$')) $(CMAKE_FLAGS)
+	cmake --build $(WIN_BUILD) -j$(JOBS) --target Plim_VST3 Plim_Standalone
+	@echo "Windows plug-ins: $(WIN_BUILD)/Plim_artefacts/Release/VST3/Plim.vst3 and $(WIN_BUILD)/Plim_artefacts/Release/Standalone/Plim.exe"
+
+# The Linux build's output that the Windows build is compared with.
+windows-reference: build
+	cmake --build $(BUILD) -j$(JOBS) --target plim-windows-reference
+	$(BUILD)/tests/windows/plim-windows-reference $(WIN_BUILD)/reference
+
+# Under Wine: the smoke host against the VST3, then the unit suites.
+test-windows: windows windows-reference
+	cmake --build $(WIN_BUILD) -j$(JOBS) --target plim_all_tests
+	cd $(WIN_BUILD) && $(XRUN) ctest --output-on-failure -j$(JOBS)
+
+# The smoke host alone (what .ci/run runs).
+smoke-windows: windows windows-reference
+	cmake --build $(WIN_BUILD) -j$(JOBS) --target plim_smoke
+	cd $(WIN_BUILD) && $(XRUN) ctest --output-on-failure -L windows-smoke
 
 install: build
 	mkdir -p $(PREFIX_VST3) $(PREFIX_LV2) $(PREFIX_BIN)

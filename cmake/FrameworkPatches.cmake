@@ -1,5 +1,6 @@
-# Our mends to the framework: each diff in cmake/patches/ is applied at configure time
-# to a copy of the one module it touches, and that module's target compiles the copy.
+# Our mends to the framework: each juce-*.diff in cmake/patches/ is applied at configure
+# time to a copy of the one module it touches, and that module's target compiles the copy.
+# (libjpeg-turbo-*.diff there is scripts/install-deps-windows' mend to that library.)
 # Headers are never patched, so every other module and our code see the same
 # declarations as before.
 
@@ -51,3 +52,12 @@ endfunction()
 # freed stack; the reader now jumps back to its own recovery point and gives an
 # invalid image.
 framework_patch_module(juce_graphics juce-png-error-returns.diff)
+
+if(WIN32)
+    # Windows only: with no usable DXGI factory (no graphics driver) the display
+    # code called through a null pointer, and where no DXGI output can wait for
+    # the vertical blank (none lists the monitor, or, as in Wine, the wait is a
+    # stub) windows never dispatched their repaints; both now fall back to a
+    # paced thread. The Windows smoke tests with and without OpenGL show it.
+    framework_patch_module(juce_gui_basics juce-vblank-without-dxgi.diff)
+endif()

@@ -2,9 +2,12 @@
 # against, and the framework settings every compile of it and of code that
 # includes its headers shares, so the library's objects link into any of them.
 
-# Debian's JUCE takes the codecs and image libraries from the system.
-pkg_check_modules(PLIM_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
-    flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
+# Debian's JUCE takes the codecs and image libraries from the system
+# (cmake/PlimWindows.cmake supplies them for Windows).
+if(NOT TARGET PkgConfig::PLIM_SYSTEM_LIBS)
+    pkg_check_modules(PLIM_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
+        flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
+endif()
 add_library(framework_system_libs INTERFACE)
 target_link_libraries(framework_system_libs INTERFACE PkgConfig::PLIM_SYSTEM_LIBS)
 

@@ -8,6 +8,10 @@ endif()
 
 if(PLIM_FORMATS)
     set(PLIM_FORMAT_LIST VST3 LV2 Standalone)
+    if(WIN32)
+        # The framework writes the LV2 metadata by running the built module.
+        list(REMOVE_ITEM PLIM_FORMAT_LIST LV2)
+    endif()
     if(PLIM_AAX_SDK)
         list(APPEND PLIM_FORMAT_LIST AAX)
     endif()

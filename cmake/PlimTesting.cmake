@@ -34,10 +34,14 @@ function(plim_add_test_suite suite)
         set(label threaded)
         add_dependencies(plim_threaded_tests ${target})
     endif()
+    add_dependencies(plim_all_tests ${target})
+    if(COMMAND plim_windows_add_suite)
+        plim_windows_add_suite(${target} ${label})
+        return()
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
         WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
         PROPERTIES LABELS ${label} TIMEOUT 600)
-    add_dependencies(plim_all_tests ${target})
 endfunction()

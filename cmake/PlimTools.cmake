@@ -1,4 +1,6 @@
 # Command-line programs that host the plug-in's shared code.
+# The renderer and its loudness meter are built for Linux only.
+if(NOT WIN32)
 pkg_check_modules(PLIM_EBUR128 REQUIRED IMPORTED_TARGET libebur128)
 
 file(GLOB PLIM_RENDER_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/render/*.cpp")
@@ -11,6 +13,7 @@ target_link_libraries(plim_render_lib PUBLIC plim_shared plim_demo PkgConfig::PL
 
 add_executable(plim-render "${CMAKE_SOURCE_DIR}/tools/render/Main.cpp")
 target_link_libraries(plim-render PRIVATE plim_render_lib plim_warnings)
+endif()
 
 # Further tools add themselves from their folders.
 file(GLOB PLIM_TOOL_DIRS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/*/CMakeLists.txt")

@@ -58,35 +58,46 @@ void shiftRow (const juce::uint8* in, int sourceWidth, int x0, unsigned wx, juce
 {
     const unsigned keep = 256u - wx;
 
-    for (int x = 0; x < count; ++x, ++x0, out += 4)
-    {
-        const bool left = x0 >= 0 && x0 < sourceWidth;
-        const bool right = x0 + 1 >= 0 && x0 + 1 < sourceWidth;
+    // Pixels with only one tap inside the picture, or none.
+    const auto edge = [&] (int x) {
+        const int from = x0 + x;
+        const bool left = from >= 0 && from < sourceWidth;
+        const bool right = from + 1 >= 0 && from + 1 < sourceWidth;
+        auto* o = out + x * 4;
 
-        if (left && right)
+        if (! left && ! right)
         {
-            // Two channels a multiply: 8-bit channels weighted to 16 bits never overflow their lane.
-            juce::uint32 a, b;
-            std::memcpy (&a, in + x0 * 4, 4);
-            std::memcpy (&b, in + x0 * 4 + 4, 4);
-            const juce::uint32 even = (((a & 0x00ff00ffu) * keep + (b & 0x00ff00ffu) * wx + 0x00800080u) >> 8) & 0x00ff00ffu;
-            const juce::uint32 odd = (((a >> 8) & 0x00ff00ffu) * keep + ((b >> 8) & 0x00ff00ffu) * wx + 0x00800080u) & 0xff00ff00u;
-            const juce::uint32 mixed = even | odd;
-            std::memcpy (out, &mixed, 4);
+            std::memset (o, 0, 4);
+            return;
         }
-        else if (left || right)
-        {
-            const auto* p = in + (left ? x0 : x0 + 1) * 4;
-            const unsigned weight = left ? keep : wx;
 
-            for (int c = 0; c < 4; ++c)
-                out[c] = (juce::uint8) ((p[c] * weight + 128u) >> 8);
-        }
-        else
-        {
-            std::memset (out, 0, 4);
-        }
-    }
+        const auto* p = in + (left ? from : from + 1) * 4;
+        const unsigned weight = left ? keep : wx;
+
+        for (int c = 0; c < 4; ++c)
+            o[c] = (juce::uint8) ((p[c] * weight + 128u) >> 8);
+    };
+
+    // Both taps inside for x0 + x in 0 .. sourceWidth - 2.
+    const int first = juce::jlimit (0, count, -x0);
+    const int last = juce::jlimit (first, count, sourceWidth - 1 - x0);
+
+    for (int x = 0; x < first; ++x)
+        edge (x);
+
+    // Channel by channel, so that the compiler runs many channels per instruction; the
+    // weights sum to 256, so 16 bits hold every sum.
+    const auto* a = in + (x0 + first) * 4;
+    auto* o = out + first * 4;
+    const auto n = (size_t) (last - first) * 4;
+    const auto k = (juce::uint16) keep;
+    const auto w = (juce::uint16) wx;
+
+    for (size_t i = 0; i < n; ++i)
+        o[i] = (juce::uint8) ((juce::uint16) (a[i] * k + a[i + 4] * w + 128u) >> 8);
+
+    for (int x = last; x < count; ++x)
+        edge (x);
 }
 }
 

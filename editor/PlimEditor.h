@@ -4,6 +4,7 @@
 #include "editor/DevicePictures.h"
 #include "editor/DeviceShear.h"
 #include "editor/FaceLayout.h"
+#include "editor/InkBounds.h"
 #include "editor/StillBackdrop.h"
 #include "plugin/PlimProcessor.h"
 #include "zr/controls/DevReadout.h"
@@ -306,6 +307,7 @@ private:
     mutable DevicePictures devicePictures; // painting's copies of the layers at device size
     mutable DeviceShear deviceShear; // and of the leaning microphone
     StillBackdrop stillBackdrop; // the background and panel at device size
+    InkBounds inkBounds; // where changing layers can paint, for tight repaints
     Timed frameTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlimEditor)

@@ -15,7 +15,14 @@ void PlimEditor::paint (juce::Graphics& g)
         return;
     }
 
-    if (! stillBackdrop.draw (g, getLocalBounds(), [this] (juce::Graphics& painter) { zr::EditorBase::paint (painter); }))
+    // The backdrop keeps the one device-size copy of the panel: the base's own copy, made
+    // while painting it, is let go at once.
+    const auto paintBase = [this] (juce::Graphics& painter) {
+        zr::EditorBase::paint (painter);
+        releaseDeviceCopies();
+    };
+
+    if (! stillBackdrop.draw (g, getLocalBounds(), paintBase))
         zr::EditorBase::paint (g);
 
     paintScene (g);

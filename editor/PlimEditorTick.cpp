@@ -302,8 +302,11 @@ void PlimEditor::updateStick (float dt)
 
     if (frame != stickFrame)
     {
+        const auto& names = faceNames();
+        const auto changed = inkBounds.difference (art.findLayer (names.stickName (stickFrame)),
+                                                   art.findLayer (names.stickName (frame)), layout.stick);
         stickFrame = frame;
-        repaintDesign (layout.stick);
+        repaintDesign (changed);
     }
 }
 
@@ -466,7 +469,9 @@ void PlimEditor::updateCrowd (float dt)
             ++crowdMaskVersion;
         }
 
-        repaintDesign (unionOf (layout.crowd, layout.flashes));
+        const auto& names = faceNames();
+        repaintDesign (unionOf (inkBounds.ink (art.findLayer (names.crowd), layout.crowd),
+                                inkBounds.ink (art.findLayer (names.flashes), layout.flashes)));
     }
 }
 
@@ -527,7 +532,8 @@ void PlimEditor::updateClang()
     if (std::abs (clang - clangDrawn) > clangRepaintStep || (clang != clangDrawn && (clang == 0.0f || clang == 1.0f)))
     {
         clangDrawn = clang;
-        repaintDesign (grownBy (unionOf (layout.clang, layout.bell), layerMargin));
+        // Only the clang's own ink changes; the bell over it is redrawn where they meet.
+        repaintDesign (grownBy (inkBounds.ink (art.findLayer (faceNames().clang), layout.clang), layerMargin));
     }
 }
 

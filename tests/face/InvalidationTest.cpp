@@ -28,7 +28,7 @@ TEST_F (FaceTest, AHitRepaintsOnlyWhatItMoves)
         EXPECT_FALSE (r.design.isEmpty());
         EXPECT_TRUE (area.contains (r.editor.toFloat()));
         EXPECT_LT (r.design.getWidth() * r.design.getHeight(), 0.6f * area.getWidth() * area.getHeight());
-        stick = stick || r.design == layout.stick;
+        stick = stick || (layout.stick.contains (r.design) && ! r.design.isEmpty());
         mic = mic || r.design.contains (layout.mic);
     }
 
@@ -69,19 +69,36 @@ TEST_F (FaceTest, RepaintsMapToEditorPixelsGrownAndClipped)
 }
 
 // Painting only what the face asked to repaint must give the same picture as painting
-// everything: a change that forgets its repaint leaves a stale patch behind.
-TEST_F (FaceTest, RepaintingOnlyTheRequestsKeepsThePictureWhole)
+// everything: a change that forgets its repaint, or a repaint cut tighter than the pixels
+// a change can touch, leaves a stale patch behind. Every pixel is compared; a clipped
+// repaint may round a blended edge by a level or two. At pixel scale 2 the densest
+// pictures are drawn and each design pixel covers several device pixels.
+class PartialRepaint : public FaceTest,
+                       public ::testing::WithParamInterface<float>
 {
-    makeupDb = 12.0f;
-    juce::Image partial (juce::Image::ARGB, 560, 420, true);
-    juce::Image full (juce::Image::ARGB, 560, 420, true);
-    {
-        juce::Graphics g (partial);
-        editor->paintEntireComponent (g, true);
-    }
+};
 
+TEST_P (PartialRepaint, KeepsThePictureWhole)
+{
+    const float scale = GetParam();
+    makeupDb = 12.0f;
+    const int w = juce::roundToInt (560.0f * scale);
+    const int h = juce::roundToInt (420.0f * scale);
+    juce::Image partial (juce::Image::ARGB, w, h, true);
+    juce::Image full (juce::Image::ARGB, w, h, true);
+
+    const auto paint = [scale] (juce::Image& image, PlimEditor& e, const juce::RectangleList<int>* clip) {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+
+        if (clip != nullptr)
+            g.reduceClipRegion (*clip);
+
+        e.paintEntireComponent (g, true);
+    };
+
+    paint (partial, *editor, nullptr);
     int framesWithRepaints = 0;
-    int worst = 0;
 
     for (int frame = 0; frame < 150; ++frame)
     {
@@ -98,27 +115,35 @@ TEST_F (FaceTest, RepaintingOnlyTheRequestsKeepsThePictureWhole)
         if (! dirty.isEmpty())
         {
             ++framesWithRepaints;
-            juce::Graphics g (partial);
-            g.reduceClipRegion (dirty);
-            editor->paintEntireComponent (g, true);
+            paint (partial, *editor, &dirty);
         }
 
-        {
-            juce::Graphics g (full);
-            editor->paintEntireComponent (g, true);
-        }
+        paint (full, *editor, nullptr);
+        int worst = 0;
+        juce::Point<int> at;
 
-        for (int y = 0; y < 420; y += 2)
-            for (int x = 0; x < 560; x += 2)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
             {
                 const auto a = partial.getPixelAt (x, y);
                 const auto b = full.getPixelAt (x, y);
-                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                    std::abs (a.getBlue() - b.getBlue()) });
+                const int d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                          std::abs (a.getBlue() - b.getBlue()) });
+
+                if (d > worst)
+                {
+                    worst = d;
+                    at = { x, y };
+                }
             }
 
-        ASSERT_LE (worst, 2) << "frame " << frame;
+        ASSERT_LE (worst, 2) << "frame " << frame << ", at " << at.toString();
     }
 
     EXPECT_GT (framesWithRepaints, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P (Scales, PartialRepaint, ::testing::Values (1.0f, 2.0f),
+                          [] (const ::testing::TestParamInfo<float>& info) {
+                              return "Scale" + std::to_string ((int) info.param);
+                          });

@@ -41,6 +41,9 @@ TEST (RendererNonFinite, RefusesToWriteANonFiniteOutput)
         EXPECT_EQ (options.output.existsAsFile(), c.ok) << c.what;
         if (! c.ok)
             EXPECT_TRUE (result.error.contains ("2 non-finite")) << result.error;
+        else
+            EXPECT_TRUE (std::isinf (result.report.inputPeakDb) && result.report.inputPeakDb > 0.0f)
+                << "a non-finite input is reported as such, not as silence: " << result.report.inputPeakDb;
     }
     folder.deleteRecursively();
 }

@@ -6,13 +6,18 @@
 // process. Creating them once, before the framework opens its display, makes windows
 // work in tests. Nothing happens where there is no display.
 
-#include <dlfcn.h>
+#if defined(__linux__)
+ #include <dlfcn.h>
+#endif
 
 namespace zrtest
 {
 
 inline bool createWindowManagerAtoms()
 {
+#if ! defined(__linux__)
+    return false; // X11 only
+#else
     using OpenDisplay = void* (*) (const char*);
     using InternAtom = unsigned long (*) (void*, const char*, int);
 
@@ -48,6 +53,7 @@ inline bool createWindowManagerAtoms()
     }
 
     return done; // the library stays loaded with the connection
+#endif
 }
 
 // Runs before main, and so before the framework's first look at the display.

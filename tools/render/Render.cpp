@@ -225,9 +225,15 @@ RenderResult render (const RenderOptions& options, const ProgressCallback& progr
             return failure ("cannot move the finished file into place: " + options.output.getFullPathName());
     }
 
+    // A NaN or infinite sample makes the peak infinite: the report must not
+    // floor it away as silence.
     float peak = 0.0f;
     for (int c = 0; c < input.getNumChannels(); ++c)
-        peak = juce::jmax (peak, input.getMagnitude (c, 0, input.getNumSamples()));
+    {
+        const float* samples = input.getReadPointer (c);
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            peak = std::isfinite (samples[i]) ? juce::jmax (peak, std::abs (samples[i])) : std::numeric_limits<float>::infinity();
+    }
 
     report.output = options.output.getFullPathName();
     report.numChannels = input.getNumChannels();
@@ -238,7 +244,7 @@ RenderResult render (const RenderOptions& options, const ProgressCallback& progr
     report.knob = options.knob;
     report.bypassed = options.bypass;
     report.keptLatency = options.keepLatency;
-    report.inputPeakDb = plim::levelToDb (peak, reportFloorDb);
+    report.inputPeakDb = std::isfinite (peak) ? plim::levelToDb (peak, reportFloorDb) : peak;
     report.maxGainReductionDb = processed.maxGainReductionDb;
     report.finalMakeupDb = processed.finalMakeupDb;
     report.inputLufs = integratedLoudness (input, report.sampleRate);

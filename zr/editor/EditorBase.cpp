@@ -36,6 +36,21 @@ namespace
         static const ArtKey key = ArtKey::layout ("logo");
         return key;
     }
+
+    /** The framework's rescale leaves an opaque picture's new pixels uncleared, and its
+        resampling need not cover the last column in full, which then keeps whatever the
+        memory held. Drawn into a cleared picture instead, the copy is the same every run. */
+    juce::Image rescaledCleared (const juce::Image& image, int width, int height)
+    {
+        juce::Image result (image.getFormat(), width, height, true, juce::SoftwareImageType());
+        juce::Graphics g (result);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImageTransformed (image,
+                                juce::AffineTransform::scale ((float) width / (float) image.getWidth(),
+                                                              (float) height / (float) image.getHeight()),
+                                false);
+        return result;
+    }
 }
 
 EditorBase::EditorBase (juce::AudioProcessor& processorToEdit, const ArtSource& source,
@@ -235,7 +250,7 @@ void EditorBase::drawAtDevicePixels (juce::Graphics& g, DeviceCopy& copy, const 
         copy.source = &image;
         copy.pixels = image.getWidth() == target.getWidth() && image.getHeight() == target.getHeight()
                           ? image
-                          : image.rescaled (target.getWidth(), target.getHeight(), juce::Graphics::highResamplingQuality);
+                          : rescaledCleared (image, target.getWidth(), target.getHeight());
     }
     copy.deviceArea = target;
 
@@ -243,6 +258,12 @@ void EditorBase::drawAtDevicePixels (juce::Graphics& g, DeviceCopy& copy, const 
     const juce::Graphics::ScopedSaveState state (g);
     g.addTransform (juce::AffineTransform::scale (1.0f / device));
     g.drawImageAt (copy.pixels, target.getX(), target.getY(), false);
+}
+
+void EditorBase::releaseDeviceCopies() noexcept
+{
+    for (auto& copy : panelCopies)
+        copy = {};
 }
 
 size_t EditorBase::deviceCopyBytes() const noexcept

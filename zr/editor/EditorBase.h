@@ -78,6 +78,9 @@ public:
     };
 
 protected:
+    /** Lets the panel copies go, for a product that keeps the painted backdrop in a copy
+        of its own; the next paint makes them again when it needs them. */
+    void releaseDeviceCopies() noexcept;
     /** Another budget, in device pixels per copy; for tests and benchmarks. */
     void setDeviceCopyBudget (juce::int64 devicePixels) noexcept { deviceCopyBudget = devicePixels; }
 
