@@ -115,13 +115,18 @@ void LoudnessMatcher::reset() noexcept
     gateRemaining = 0;
     refreshGateBound();
 
-    // A block needs four hops measured since now; the make-up spread continues
-    // from where it stands, so nothing jumps.
+    // The time before the first sound counts as silence, as it is in the
+    // output: the first hit's leading blocks count, as a meter that heard the
+    // silence counts them. On sparse material the slow means see few blocks,
+    // so losing a hit's loudest blocks would bias them for a long time. The
+    // make-up spread continues from where it stands, so nothing jumps.
     sanitiseMeans();
     settleSpread();
     hopEnergy.fill (0.0);
     atRest = true;
-    hopsHeld = 0;
+    for (auto& hop : pastHops)
+        hop.fill (0.0);
+    hopsHeld = hopsPerBlock;
     nextHopSlot = 0;
 }
 

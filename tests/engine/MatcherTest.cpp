@@ -211,13 +211,13 @@ TEST (Matcher, MakeupMovesSmoothlyAcrossEachHop)
     for (const float x : hits)
     {
         const double target = driver.step (x, 100.0f, previous);
-        if (++count > static_cast<int> (2 * rate))
+        if (++count > static_cast<int> (rate))
             largestStep = std::max (largestStep, std::abs (target - previous));
         else
             first = target;
         previous = target;
     }
-    EXPECT_GT (std::abs (previous - first), 1.0) << "the make-up moved after the first two seconds";
+    EXPECT_GT (std::abs (previous - first), 1.0) << "the make-up moved after the first second";
     EXPECT_LT (largestStep, 0.002) << "in steps of at most a few thousandths of a dB";
 }
 

@@ -115,7 +115,8 @@ void ReferenceEngine::reset()
         if (p.makeupValid)
             p.makeupFrom += (p.makeupTo - p.makeupFrom) * ((double) hopPosition / hopLength);
     }
-    hops.clear();
+    // Before the first sound: silence.
+    hops.assign (4, std::array<double, 16> {});
     hopEnergy.fill (0.0);
     hopPosition = 0;
     atRest = true;

@@ -48,7 +48,6 @@ struct Material
     const char* name;
     double sampleRate;
     double worstPinned; // the largest |output - input| over the knob table when last measured, LU
-    bool meetsAim = true; // within a quarter LU at every knob value
 };
 
 juce::AudioBuffer<float> makeMaterial (const std::string& name, double& sampleRate)
@@ -112,8 +111,7 @@ TEST_P (LoudnessTable, OutputStaysWithinAQuarterLuOfTheInput)
     {
         const double change = loudnessChange (input, sampleRate, knob);
         line << std::fixed << std::setprecision (2) << std::showpos << change << " ";
-        if (material.meetsAim)
-            EXPECT_LE (std::abs (change), 0.25) << material.name << " knob " << knob;
+        EXPECT_LE (std::abs (change), 0.25) << material.name << " knob " << knob;
         worst = std::max (worst, std::abs (change));
     }
     std::cout << material.name << " " << static_cast<int> (sampleRate) << " Hz, knob 0.." << 100 << " step " << step << ": " << line.str()
@@ -127,13 +125,12 @@ INSTANTIATE_TEST_SUITE_P (Materials,
                           ::testing::Values (Material { "demo_stereo", 48000.0, 0.21 },
                                              Material { "demo_mono", 48000.0, 0.20 },
                                              Material { "demo_44k1", 44100.0, 0.21 },
-                                             Material { "demo_96k", 96000.0, 0.16 },
+                                             Material { "demo_96k", 96000.0, 0.22 },
                                              Material { "recorded_snare", 0.0, 0.16 },
-                                             // Single hits between long silences miss the aim above
-                                             // knob 40, by up to 0.9 LU: the result depends on where the
-                                             // 100 ms grid falls against the hits (0.15 LU when it starts
-                                             // with the file, as the meter's does).
-                                             Material { "sparse_demo", 48000.0, 0.88, false }),
+                                             // Hits exactly 30 blocks apart meet every grid at the same
+                                             // phase, so neither the matcher's nor the meter's reading
+                                             // averages over phases: the tightest case (0.21 LU at knob 35).
+                                             Material { "sparse_demo", 48000.0, 0.21 }),
                           [] (const ::testing::TestParamInfo<Material>& info) { return std::string (info.param.name); });
 
 // The plug-in as a host runs it gives the engine's figure.
