@@ -50,6 +50,11 @@ struct Material
     double worstPinned; // the largest |output - input| over the knob table when last measured, LU
 };
 
+void PrintTo (const Material& m, std::ostream* os)
+{
+    *os << m.name << " at " << m.sampleRate << " Hz";
+}
+
 juce::AudioBuffer<float> makeMaterial (const std::string& name, double& sampleRate)
 {
     if (name == "recorded_snare")
