@@ -107,9 +107,9 @@ framework_patch_module(juce_graphics juce-png-error-returns.diff)
 framework_patch_wrapper(VST3 VST3/juce_VST3_Wrapper.cpp juce-vst3-state-trailer.patch)
 
 # The LV2 client announced (patch:Set) only parameters that changed after it was
-# made and does not answer patch:Get, so a host never learnt the starting values
-# and showed its controls at 0 until they were moved. Every parameter is now
-# marked as changed once when the client is made, so its first run announces each.
+# made and does not answer patch:Get, so a host that does not read the bundle's
+# defaults never learnt the starting values. Every parameter is now marked as
+# changed once when the client is made, so its first run announces each.
 framework_patch_wrapper(LV2 LV2/juce_LV2_Client.cpp juce-lv2-initial-values.diff)
 
 if(WIN32)
