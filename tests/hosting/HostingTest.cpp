@@ -246,6 +246,35 @@ TEST_P (Hosted, StateRestoresTheKnobInAFreshInstance)
     EXPECT_EQ (knob (*second)->getCurrentValueAsText(), knob (*first)->getCurrentValueAsText());
 }
 
+TEST_P (Hosted, TellsTheHostTheKnobsStartingValueOnce)
+{
+    // An LV2 host learns a property's value only from the plug-in's patch:Set
+    // messages, which the wrapper sent for changed values alone: a host that
+    // does not read the bundle's default never learnt the untouched knob's.
+    if (juce::String (GetParam().name) != "LV2")
+        GTEST_SKIP() << "a VST3 host reads values from the plug-in's controller";
+
+    struct Heard final : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float value) override { values.push_back (value); }
+        void parameterGestureChanged (int, bool) override {}
+        std::vector<float> values;
+    };
+
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    auto* parameter = knob (*instance);
+    ASSERT_NE (parameter, nullptr);
+    Heard heard;
+    parameter->addListener (&heard);
+    instance->prepareToPlay (rate, blockSize);
+    settle (*instance);
+    parameter->removeListener (&heard);
+
+    ASSERT_EQ (heard.values.size(), 1u) << "announcements of the knob in two blocks";
+    EXPECT_FLOAT_EQ (heard.values.front(), 0.3f);
+}
+
 TEST_P (Hosted, BypassKeepsTheAudioInTime)
 {
     auto instance = instantiate();
