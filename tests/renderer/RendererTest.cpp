@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -610,4 +614,118 @@ TEST_F (RendererTest, ClippedSamplesAreCountedAndAnIntegerOutputThatClipsIsWarne
     for (int c = 0; c < cut.getNumChannels(); ++c)
         for (int i = 0; i < cut.getNumSamples(); ++i)
             ASSERT_NEAR (cut.getSample (c, i), juce::jlimit (-1.0f, 1.0f, overs.getSample (c, i)), 1.0f / 8388608.0f) << c << " " << i;
+}
+
+namespace
+{
+// Starts plim-render with its output to log, optionally under an address-space
+// limit, and returns its process id.
+pid_t startRenderer (const juce::StringArray& args, const juce::File& log, rlim_t addressSpace = RLIM_INFINITY)
+{
+    std::vector<std::string> strings { renderer.getFullPathName().toStdString() };
+    for (const auto& a : args)
+        strings.push_back (a.toStdString());
+    std::vector<char*> argv;
+    for (auto& s : strings)
+        argv.push_back (s.data());
+    argv.push_back (nullptr);
+    const auto logPath = log.getFullPathName().toStdString();
+
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        const rlimit limit { addressSpace, addressSpace };
+        const int fd = ::open (logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || ::dup2 (fd, STDOUT_FILENO) < 0 || ::dup2 (fd, STDERR_FILENO) < 0 || ::setrlimit (RLIMIT_AS, &limit) != 0)
+            ::_exit (127);
+        ::execv (argv[0], argv.data());
+        ::_exit (127);
+    }
+    return pid;
+}
+
+int exitCodeOf (pid_t pid)
+{
+    int status = 0;
+    if (::waitpid (pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+}
+} // namespace
+
+TEST_F (RendererTest, AnInterruptedRenderLeavesNothingEvenWhileWriting)
+{
+    const auto in = write ("in.wav", testSignal (2, 30 * 48000), 16);
+    const auto log = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                         .getNonexistentChildFile ("plim-render-interrupt-" + juce::String (static_cast<int> (::getpid())), ".log");
+    for (const int signal : { SIGINT, SIGTERM })
+    {
+        const pid_t pid = startRenderer ({ in.getFullPathName(), folder.getChildFile ("out.wav").getFullPathName() }, log);
+        ASSERT_GT (pid, 0);
+
+        // Signalled once the temporary file holds audio: the render is writing.
+        bool writing = false;
+        for (int tries = 0; tries < 60000 && ! writing; ++tries)
+        {
+            for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".plim-*", juce::File::findFiles))
+                writing = writing || entry.getFileSize() > 1 << 20;
+            if (! writing)
+                ::usleep (1000);
+        }
+        ::kill (pid, signal);
+        const int exitCode = exitCodeOf (pid);
+        ASSERT_TRUE (writing) << "the render ended before it wrote a megabyte: " << log.loadFileAsString();
+
+        EXPECT_EQ (exitCode, 130) << signal << ": " << log.loadFileAsString();
+        EXPECT_TRUE (log.loadFileAsString().contains ("cancelled; nothing written")) << log.loadFileAsString();
+        EXPECT_EQ (filesInFolder(), juce::StringArray ("in.wav")) << signal;
+    }
+    log.deleteFile();
+}
+
+TEST_F (RendererTest, RunningOutOfMemoryIsOneLineAndExitTwo)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+    // A 512 MiB metadata chunk the framework's reader takes in whole, in a sparse
+    // file, read under a 256 MiB address-space limit.
+    const auto in = folder.getChildFile ("metadata.wav");
+    constexpr juce::uint32 metadataBytes = 512u << 20;
+    {
+        juce::MemoryOutputStream header;
+        header.write ("RIFF", 4);
+        header.writeInt (static_cast<int> (4 + 24 + 8 + metadataBytes + 8 + 400));
+        header.write ("WAVEfmt ", 8);
+        header.writeInt (16);
+        header.writeShort (1);
+        header.writeShort (2);
+        header.writeInt (48000);
+        header.writeInt (48000 * 4);
+        header.writeShort (4);
+        header.writeShort (16);
+        header.write ("iXML", 4);
+        header.writeInt (static_cast<int> (metadataBytes));
+        juce::MemoryOutputStream data;
+        data.write ("data", 4);
+        data.writeInt (400);
+        data.writeRepeatedByte (0, 400);
+
+        const int fd = ::open (in.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE (fd, 0);
+        const auto dataAt = static_cast<off_t> (header.getDataSize() + metadataBytes);
+        const bool written = ::write (fd, header.getData(), header.getDataSize()) == static_cast<ssize_t> (header.getDataSize())
+                             && ::pwrite (fd, data.getData(), data.getDataSize(), dataAt) == static_cast<ssize_t> (data.getDataSize());
+        ::close (fd);
+        ASSERT_TRUE (written);
+    }
+
+    const auto log = folder.getChildFile ("log.txt");
+    const pid_t pid = startRenderer ({ in.getFullPathName(), folder.getChildFile ("out.wav").getFullPathName() }, log, 256u << 20);
+    ASSERT_GT (pid, 0);
+    const int exitCode = exitCodeOf (pid);
+    const auto text = log.loadFileAsString();
+    EXPECT_EQ (exitCode, 2) << text;
+    EXPECT_EQ (text.trimEnd(), "plim-render: out of memory; nothing written");
+    EXPECT_EQ (filesInFolder(), juce::StringArray ("log.txt", "metadata.wav"));
 }
