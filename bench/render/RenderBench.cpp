@@ -4,14 +4,13 @@
 //   render_bench [--minutes 1,10,60] [--against OLD_PLIM_RENDER]
 //   render_bench --identity OLD_PLIM_RENDER
 
+#include "ChildProgram.h"
 #include "DemoSnare.h"
+#include "WavBytes.h"
 
 #include <JuceHeader.h>
 
 #include <cstdio>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -22,38 +21,11 @@ struct Run
     juce::String output;
 };
 
-// Runs a program to its end, its stdout and stderr to a file, and reads its own peak resident set.
+// Runs a program to its end, its stdout and stderr to log, and reads its own peak resident set.
 Run runProgram (const juce::StringArray& args, const juce::File& log)
 {
-    std::vector<std::string> strings;
-    for (const auto& a : args)
-        strings.push_back (a.toStdString());
-    std::vector<char*> argv;
-    for (auto& s : strings)
-        argv.push_back (s.data());
-    argv.push_back (nullptr);
-
-    Run run;
-    const auto logPath = log.getFullPathName().toStdString();
-    std::fflush (stdout); // or the child writes out what the parent has not yet
-    const pid_t pid = ::fork();
-    if (pid == 0)
-    {
-        if (std::freopen (logPath.c_str(), "w", stdout) == nullptr || ::dup2 (STDOUT_FILENO, STDERR_FILENO) < 0)
-            ::_exit (127);
-        ::execv (argv[0], argv.data());
-        ::_exit (127);
-    }
-    int status = 0;
-    struct rusage usage
-    {
-    };
-    if (pid < 0 || ::wait4 (pid, &status, 0, &usage) != pid)
-        return run;
-    run.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
-    run.peakKiB = usage.ru_maxrss;
-    run.output = log.loadFileAsString();
-    return run;
+    const auto ended = plim::testing::waitForProgram (plim::testing::startProgram (args, log));
+    return { ended.exitCode, ended.peakKiB, log.loadFileAsString() };
 }
 
 // The demo snare, repeated to the length asked for, written a block at a time.
@@ -95,16 +67,7 @@ bool writeDoubleInput (const juce::File& file, int frames)
         return false;
     out.setPosition (0);
     out.truncate();
-    out.write ("RIFF", 4);
-    out.writeInt (36 + frames * 16);
-    out.write ("WAVEfmt ", 8);
-    out.writeInt (16);
-    out.writeShort (3);
-    out.writeShort (2);
-    out.writeInt (48000);
-    out.writeInt (48000 * 16);
-    out.writeShort (16);
-    out.writeShort (64);
+    plim::testing::writeWavStart (out, static_cast<juce::uint32> (36 + frames * 16), 3, 2, 48000, 64);
     out.write ("data", 4);
     out.writeInt (frames * 16);
     const auto demo = plim::makeDemoSnare (48000.0, frames / 48000.0 + 0.1, 2);

@@ -1,15 +1,15 @@
 #include "DemoSnare.h"
 #include "Render.h"
+#include "ChildProgram.h"
 #include "RenderOptions.h"
+#include "WavBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -198,7 +198,7 @@ TEST_F (RendererTest, ReportNamesTheFigures)
     EXPECT_TRUE (std::isfinite (r.outputLufs));
 
     const auto text = plim::formatReport (r);
-    for (const char* line : { "input", "length", "rate", "channels", "latency", "input peak", "max reduction",
+    for (const char* line : { "input", "length", "rate", "channels", "latency", "input peak", "output peak", "max reduction",
                               "final make-up", "loudness in", "loudness out", "difference" })
         EXPECT_TRUE (text.contains (line)) << line;
 }
@@ -490,16 +490,7 @@ TEST_F (RendererTest, SixtyFourBitFloatInputIsReadAndWrittenAsThirtyTwo)
     juce::MemoryBlock wav;
     {
         juce::MemoryOutputStream out (wav, false);
-        out.write ("RIFF", 4);
-        out.writeInt (36 + frames * 16);
-        out.write ("WAVEfmt ", 8);
-        out.writeInt (16);
-        out.writeShort (3); // IEEE float
-        out.writeShort (2);
-        out.writeInt (48000);
-        out.writeInt (48000 * 16);
-        out.writeShort (16);
-        out.writeShort (64);
+        plim::testing::writeWavStart (out, 36 + frames * 16, 3, 2, 48000, 64); // IEEE float
         out.write ("data", 4);
         out.writeInt (frames * 16);
         juce::Random random (64);
@@ -618,38 +609,15 @@ TEST_F (RendererTest, ClippedSamplesAreCountedAndAnIntegerOutputThatClipsIsWarne
 
 namespace
 {
-// Starts plim-render with its output to log, optionally under an address-space
-// limit, and returns its process id.
-pid_t startRenderer (const juce::StringArray& args, const juce::File& log, rlim_t addressSpace = RLIM_INFINITY)
+pid_t startRenderer (juce::StringArray args, const juce::File& log, rlim_t addressSpace = RLIM_INFINITY)
 {
-    std::vector<std::string> strings { renderer.getFullPathName().toStdString() };
-    for (const auto& a : args)
-        strings.push_back (a.toStdString());
-    std::vector<char*> argv;
-    for (auto& s : strings)
-        argv.push_back (s.data());
-    argv.push_back (nullptr);
-    const auto logPath = log.getFullPathName().toStdString();
-
-    const pid_t pid = ::fork();
-    if (pid == 0)
-    {
-        const rlimit limit { addressSpace, addressSpace };
-        const int fd = ::open (logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || ::dup2 (fd, STDOUT_FILENO) < 0 || ::dup2 (fd, STDERR_FILENO) < 0 || ::setrlimit (RLIMIT_AS, &limit) != 0)
-            ::_exit (127);
-        ::execv (argv[0], argv.data());
-        ::_exit (127);
-    }
-    return pid;
+    args.insert (0, renderer.getFullPathName());
+    return plim::testing::startProgram (args, log, addressSpace);
 }
 
 int exitCodeOf (pid_t pid)
 {
-    int status = 0;
-    if (::waitpid (pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+    return plim::testing::waitForProgram (pid).exitCode;
 }
 } // namespace
 
@@ -694,16 +662,7 @@ TEST_F (RendererTest, RunningOutOfMemoryIsOneLineAndExitTwo)
     constexpr juce::uint32 metadataBytes = 512u << 20;
     {
         juce::MemoryOutputStream header;
-        header.write ("RIFF", 4);
-        header.writeInt (static_cast<int> (4 + 24 + 8 + metadataBytes + 8 + 400));
-        header.write ("WAVEfmt ", 8);
-        header.writeInt (16);
-        header.writeShort (1);
-        header.writeShort (2);
-        header.writeInt (48000);
-        header.writeInt (48000 * 4);
-        header.writeShort (4);
-        header.writeShort (16);
+        plim::testing::writeWavStart (header, 4 + 24 + 8 + metadataBytes + 8 + 400, 1, 2, 48000, 16);
         header.write ("iXML", 4);
         header.writeInt (static_cast<int> (metadataBytes));
         juce::MemoryOutputStream data;

@@ -30,10 +30,7 @@ namespace
     {
         auto& counts = *static_cast<Counts*> (data);
         if (counts.check.errors++ == 0)
-            counts.check.firstError = juce::String (FLAC__StreamDecoderErrorStatusString[status]).fromFirstOccurrenceOf (
-                                                                                  "FLAC__STREAM_DECODER_ERROR_STATUS_", false, false)
-                                          .toLowerCase()
-                                          .replaceCharacter ('_', ' ');
+            counts.check.firstError = juce::String (FLAC__StreamDecoderErrorStatusString[status]).fromFirstOccurrenceOf ("FLAC__STREAM_DECODER_ERROR_STATUS_", false, false).toLowerCase().replaceCharacter ('_', ' ');
         counts.errorSeen = true;
     }
 
