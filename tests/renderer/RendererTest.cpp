@@ -419,6 +419,14 @@ TEST_F (RendererTest, DamagedInputsAreRefusedOrRenderedAsFarAsTheyReachWithOneLi
         },
         "'bext' chunk");
     refused (
+        "metadata read whole, 5 MiB of it, after the data", ".wav", 500,
+        [] (juce::MemoryBlock& b) {
+            juce::MemoryBlock body (5u << 20, true);
+            const auto cue = chunk ("cue ", static_cast<juce::uint32> (body.getSize()), static_cast<const char*> (body.getData()), body.getSize());
+            b.append (cue.getData(), cue.getSize());
+        },
+        "more than such metadata can need");
+    refused (
         "16-bit data tagged as float", ".wav", 500,
         [] (juce::MemoryBlock& b) { static_cast<juce::uint8*> (b.getData())[chunkOffset (b, "fmt ") + 8] = 3; }, "IEEE float with 16 bits");
     refused (

@@ -29,7 +29,11 @@ namespace
         return true;
     }
 
-    // The framework's reader allocates these chunks whole at the size they claim.
+    // The framework's reader allocates these chunks whole at the size they claim,
+    // and reads on into a failed allocation: they are held to what such metadata
+    // can need (a broadcast header's history, cue points, sampler loops).
+    constexpr juce::uint64 largestWholeChunk = 4u << 20;
+
     bool allocatedWhole (juce::uint32 id)
     {
         return id == tag ("bext") || id == tag ("smpl") || id == tag ("inst") || id == tag ("INST") || id == tag ("cue ");
@@ -108,6 +112,13 @@ WavScan scanWav (juce::InputStream& in, juce::int64 fileBytes)
                           + " bytes, more than the file holds after it (" + juce::String (fileBytes - body) + ")";
             if (! haveData)
                 scan.damage << "; no audio found";
+            return scan;
+        }
+
+        if (allocatedWhole (id) && size > largestWholeChunk)
+        {
+            scan.damage = "the " + tagText (id) + " chunk at byte " + juce::String (start) + " claims " + juce::String (size)
+                          + " bytes, more than such metadata can need";
             return scan;
         }
 
