@@ -70,7 +70,8 @@ StreamedAudio processStream (int numChannels, juce::int64 length, double sampleR
                              const PullInput& pull, const PushOutput& push, const ProgressCallback& progress = {},
                              const std::atomic<bool>* cancel = nullptr);
 
-// The same on audio in memory.
+// The same on audio in memory: output has the input's length, or no channels when
+// the processor refuses the channel layout.
 struct ProcessedAudio
 {
     juce::AudioBuffer<float> audio;
