@@ -1,9 +1,14 @@
+#include "DemoSnare.h"
 #include "Render.h"
+#include "ChildProgram.h"
 #include "RenderOptions.h"
+#include "WavBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -193,7 +198,7 @@ TEST_F (RendererTest, ReportNamesTheFigures)
     EXPECT_TRUE (std::isfinite (r.outputLufs));
 
     const auto text = plim::formatReport (r);
-    for (const char* line : { "input", "length", "rate", "channels", "latency", "input peak", "max reduction",
+    for (const char* line : { "input", "length", "rate", "channels", "latency", "input peak", "output peak", "max reduction",
                               "final make-up", "loudness in", "loudness out", "difference" })
         EXPECT_TRUE (text.contains (line)) << line;
 }
@@ -315,60 +320,144 @@ juce::int64 numberAfter (const juce::String& text, const juce::String& word)
     const int at = text.indexOf (word);
     return at < 0 ? -1 : text.substring (at + word.length()).trimStart().getLargeIntValue();
 }
+
+void writeBigEndian32 (juce::MemoryBlock& block, size_t offset, juce::uint32 value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        static_cast<juce::uint8*> (block.getData())[offset + i] = static_cast<juce::uint8> (value >> (8 * (3 - i)));
+}
+
+// Offset of the first chunk named id, searching from byte 12.
+size_t chunkOffset (const juce::MemoryBlock& file, const char* id)
+{
+    for (size_t i = 12; i + 8 <= file.getSize(); ++i)
+        if (std::memcmp (static_cast<const char*> (file.getData()) + i, id, 4) == 0)
+            return i;
+    return 0;
+}
+
+void insertBytes (juce::MemoryBlock& block, size_t offset, const juce::MemoryBlock& bytes)
+{
+    block.insert (bytes.getData(), bytes.getSize(), offset);
+}
+
+juce::MemoryBlock chunk (const char* id, juce::uint32 size, const char* body, size_t bodyBytes)
+{
+    juce::MemoryOutputStream out;
+    out.write (id, 4);
+    out.writeInt (static_cast<int> (size));
+    out.write (body, bodyBytes);
+    return out.getMemoryBlock();
+}
 } // namespace
 
-TEST_F (RendererTest, DamagedInputsRenderAsFarAsTheyReachWithOneWarning)
+TEST_F (RendererTest, DamagedInputsAreRefusedOrRenderedAsFarAsTheyReachWithOneLine)
 {
-    // Bypassed, so the output must be the input sample for sample as far as the
-    // file holds it, and no longer.
+    // Each lying file is either refused (exit 2, no output) or rendered with a
+    // warning naming the damage. Rendered bypassed, so the output must be the
+    // input sample for sample as far as the file holds it, and no longer.
     const auto signal = testSignal (2, 48000);
     struct Case
     {
         const char* name;
         juce::String file;
+        const char* refusal; // what a refusal names; nullptr: rendered with a truncation warning
         juce::int64 promised, held; // held -1: whatever the decoder finds, fewer than promised
     };
     std::vector<Case> cases;
 
-    auto pcm = [&] (const char* name, int frames, std::function<void (juce::MemoryBlock&)> damage, juce::int64 promised,
-                    juce::int64 held) {
+    auto damaged = [&] (const char* name, const char* extension, int frames, std::function<void (juce::MemoryBlock&)> damage) {
         juce::AudioBuffer<float> part (2, frames);
         for (int c = 0; c < 2; ++c)
             part.copyFrom (c, 0, signal, c, 0, frames);
         juce::MemoryBlock bytes;
-        const auto file = write (juce::String (name).replaceCharacter (' ', '-') + ".wav", part, 16);
+        const auto file = write (juce::String (name).replaceCharacter (' ', '-') + extension, part, 16);
         file.loadFileAsData (bytes);
         damage (bytes);
         file.replaceWithData (bytes.getData(), bytes.getSize());
-        cases.push_back ({ name, file.getFullPathName(), promised, held });
-        return bytes.getSize();
+        return file.getFullPathName();
     };
+    auto truncated = [&] (const char* name, const char* extension, int frames, std::function<void (juce::MemoryBlock&)> damage,
+                          juce::int64 promised, juce::int64 held) {
+        cases.push_back ({ name, damaged (name, extension, frames, damage), nullptr, promised, held });
+    };
+    auto refused = [&] (const char* name, const char* extension, int frames, std::function<void (juce::MemoryBlock&)> damage,
+                        const char* refusal) { cases.push_back ({ name, damaged (name, extension, frames, damage), refusal, 0, 0 }); };
 
-    const auto small = pcm (
-        "data size 0xFFFFFFF0", 101, [] (juce::MemoryBlock& b) { writeLittleEndian32 (b, dataChunkOffset (b) + 4, 0xfffffff0u); },
+    truncated (
+        "data size 0xFFFFFFF0", ".wav", 101, [] (juce::MemoryBlock& b) { writeLittleEndian32 (b, dataChunkOffset (b) + 4, 0xfffffff0u); },
         0xfffffff0 / 4, 101);
-    EXPECT_EQ (small, 508u) << "the file of the case as reported";
-    pcm (
-        "data size twice the data", 4800, [] (juce::MemoryBlock& b) { writeLittleEndian32 (b, dataChunkOffset (b) + 4, 4800 * 4 * 2); },
-        9600, 4800);
-    pcm (
-        "cut inside the data", 4000, [] (juce::MemoryBlock& b) { b.setSize (dataChunkOffset (b) + 8 + 1000 * 4 + 2); }, 4000, 1000);
+    truncated (
+        "data size twice the data", ".wav", 4800,
+        [] (juce::MemoryBlock& b) { writeLittleEndian32 (b, dataChunkOffset (b) + 4, 4800 * 4 * 2); }, 9600, 4800);
+    truncated (
+        "cut inside the data", ".wav", 4000, [] (juce::MemoryBlock& b) { b.setSize (dataChunkOffset (b) + 8 + 1000 * 4 + 2); }, 4000,
+        1000);
+    truncated (
+        "AIFF cut in half", ".aiff", 4000, [] (juce::MemoryBlock& b) { b.setSize (chunkOffset (b, "SSND") + 16 + 2000 * 4 + 1); }, 4000,
+        2000);
+    truncated (
+        "AIFF claiming 2^31-1 frames", ".aiff", 3000, [] (juce::MemoryBlock& b) { writeBigEndian32 (b, chunkOffset (b, "COMM") + 10, 0x7fffffffu); },
+        0x7fffffff, 3000);
+    truncated (
+        "FLAC cut in half", ".flac", 48000, [] (juce::MemoryBlock& b) { b.setSize (b.getSize() / 2); }, 48000, -1);
 
-    {
-        juce::MemoryBlock flac;
-        write ("whole.flac", signal, 16).loadFileAsData (flac);
-        flac.setSize (flac.getSize() / 2);
-        const auto file = folder.getChildFile ("cut.flac");
-        file.replaceWithData (flac.getData(), flac.getSize());
-        cases.push_back ({ "FLAC cut in half", file.getFullPathName(), 48000, -1 });
-    }
+    refused (
+        "fmt chunk claiming 0x7FFFFFF0 bytes", ".wav", 500,
+        [] (juce::MemoryBlock& b) { writeLittleEndian32 (b, chunkOffset (b, "fmt ") + 4, 0x7ffffff0u); }, "'fmt ' chunk at byte 72 claims 2147483632");
+    refused (
+        "odd chunk without its pad byte", ".wav", 500,
+        [] (juce::MemoryBlock& b) { insertBytes (b, dataChunkOffset (b), chunk ("LIST", 3, "abc", 3)); }, "no pad byte");
+    refused (
+        "unknown chunk of 0xFFFFFFFF bytes before the data", ".wav", 500,
+        [] (juce::MemoryBlock& b) { insertBytes (b, dataChunkOffset (b), chunk ("abcd", 0xffffffffu, "", 0)); }, "claims 4294967295");
+    refused (
+        "metadata read whole claiming 0xFFFFFFF0 bytes after the data", ".wav", 500,
+        [] (juce::MemoryBlock& b) {
+            const auto bext = chunk ("bext", 0xfffffff0u, "xy", 2);
+            b.append (bext.getData(), bext.getSize());
+        },
+        "'bext' chunk");
+    refused (
+        "metadata read whole, 5 MiB of it, after the data", ".wav", 500,
+        [] (juce::MemoryBlock& b) {
+            juce::MemoryBlock body (5u << 20, true);
+            const auto cue = chunk ("cue ", static_cast<juce::uint32> (body.getSize()), static_cast<const char*> (body.getData()), body.getSize());
+            b.append (cue.getData(), cue.getSize());
+        },
+        "more than such metadata can need");
+    refused (
+        "16-bit data tagged as float", ".wav", 500,
+        [] (juce::MemoryBlock& b) { static_cast<juce::uint8*> (b.getData())[chunkOffset (b, "fmt ") + 8] = 3; }, "IEEE float with 16 bits");
+    refused (
+        "frames longer than the samples", ".wav", 500,
+        [] (juce::MemoryBlock& b) { static_cast<juce::uint8*> (b.getData())[chunkOffset (b, "fmt ") + 20] = 6; }, "frames of 6 bytes");
+    refused (
+        "FLAC with 20 damaged bytes", ".flac", 48000,
+        [] (juce::MemoryBlock& b) {
+            for (size_t i = 0; i < 20; ++i)
+                static_cast<juce::uint8*> (b.getData())[b.getSize() / 3 + i] ^= 0x5a;
+        },
+        "damaged FLAC");
+    refused (
+        "FLAC whose checksum does not match", ".flac", 4800,
+        [] (juce::MemoryBlock& b) { static_cast<juce::uint8*> (b.getData())[4 + 4 + 18 + 5] ^= 0x01; }, "MD5 checksum");
 
     for (const auto& c : cases)
     {
         const auto output = folder.getChildFile ("rendered.wav");
-        const auto run = runRenderer ({ "--bypass", "--quiet", "--force", c.file, output.getFullPathName() });
-        ASSERT_EQ (run.exitCode, 0) << c.name << ": " << run.output;
+        output.deleteFile();
+        const auto run = runRenderer ({ "--bypass", "--quiet", c.file, output.getFullPathName() });
         EXPECT_EQ (run.output.trimEnd().indexOfChar ('\n'), -1) << c.name << ": one line: " << run.output;
+        if (c.refusal != nullptr)
+        {
+            EXPECT_EQ (run.exitCode, 2) << c.name << ": " << run.output;
+            EXPECT_TRUE (run.output.contains (c.refusal)) << c.name << ": " << run.output;
+            EXPECT_FALSE (output.exists()) << c.name;
+            continue;
+        }
+
+        ASSERT_EQ (run.exitCode, 0) << c.name << ": " << run.output;
         EXPECT_TRUE (run.output.contains ("truncated")) << c.name << ": " << run.output;
         EXPECT_EQ (numberAfter (run.output, "promises"), c.promised) << c.name << ": " << run.output;
         const auto held = numberAfter (run.output, "holds");
@@ -409,16 +498,7 @@ TEST_F (RendererTest, SixtyFourBitFloatInputIsReadAndWrittenAsThirtyTwo)
     juce::MemoryBlock wav;
     {
         juce::MemoryOutputStream out (wav, false);
-        out.write ("RIFF", 4);
-        out.writeInt (36 + frames * 16);
-        out.write ("WAVEfmt ", 8);
-        out.writeInt (16);
-        out.writeShort (3); // IEEE float
-        out.writeShort (2);
-        out.writeInt (48000);
-        out.writeInt (48000 * 16);
-        out.writeShort (16);
-        out.writeShort (64);
+        plim::testing::writeWavStart (out, 36 + frames * 16, 3, 2, 48000, 64); // IEEE float
         out.write ("data", 4);
         out.writeInt (frames * 16);
         juce::Random random (64);
@@ -483,4 +563,136 @@ TEST (RendererOptions, ParsesValuesAndDefaults)
     ASSERT_EQ (edges.action, plim::ParsedCommand::Action::render);
     EXPECT_TRUE (edges.options.demo);
     EXPECT_EQ (edges.options.output, juce::File ("/tmp/o.wav"));
+}
+
+TEST_F (RendererTest, ClippedSamplesAreCountedAndAnIntegerOutputThatClipsIsWarnedOf)
+{
+    // A hot take (peak -0.01 dBFS) at a low knob: the make-up lifts peaks past full scale.
+    const auto demo = plim::makeDemoSnare();
+    juce::AudioBuffer<float> hot (2, 5 * 48000);
+    for (int c = 0; c < 2; ++c)
+        hot.copyFrom (c, 0, demo.channels[static_cast<size_t> (c)].data(), hot.getNumSamples());
+    hot.applyGain (juce::Decibels::decibelsToGain (-0.01f) / hot.getMagnitude (0, hot.getNumSamples()));
+    const auto pcm = write ("hot24.wav", hot, 24);
+    // The same samples as float, so both renders see identical input.
+    const auto decoded = readAll (pcm);
+    const auto asFloat = write ("hot32.wav", decoded, 32);
+
+    auto renderAt = [&] (const juce::File& in, const char* out) {
+        plim::RenderOptions options;
+        options.input = in;
+        options.output = folder.getChildFile (out);
+        options.knob = 7.0f;
+        return plim::render (options);
+    };
+    const auto integer = renderAt (pcm, "out24.wav");
+    const auto floating = renderAt (asFloat, "out32.wav");
+    ASSERT_TRUE (integer.ok && floating.ok) << integer.error << floating.error;
+
+    const auto overs = readAll (folder.getChildFile ("out32.wav"));
+    juce::int64 beyond = 0;
+    for (int c = 0; c < overs.getNumChannels(); ++c)
+        for (int i = 0; i < overs.getNumSamples(); ++i)
+            beyond += std::abs (overs.getSample (c, i)) > 1.0f ? 1 : 0;
+    ASSERT_GT (beyond, 0) << "the case must clip";
+
+    EXPECT_EQ (integer.report.clippedSamples, beyond);
+    EXPECT_EQ (integer.warnings.size(), 1) << integer.warnings.joinIntoString ("\n");
+    EXPECT_TRUE (integer.warnings[0].contains ("24-bit output clips: " + juce::String (beyond) + " samples")) << integer.warnings[0];
+    EXPECT_NEAR (integer.report.outputPeakDb, juce::Decibels::gainToDecibels (overs.getMagnitude (0, overs.getNumSamples())), 1.0e-4);
+    EXPECT_GT (integer.report.outputPeakDb, 0.0f);
+    EXPECT_TRUE (plim::formatReport (integer.report).contains (juce::String (beyond) + " samples clipped"));
+
+    // Float keeps what lies beyond full scale: nothing is cut, nothing to warn of.
+    EXPECT_EQ (floating.report.clippedSamples, 0);
+    EXPECT_TRUE (floating.warnings.isEmpty()) << floating.warnings.joinIntoString ("\n");
+    EXPECT_EQ (floating.report.outputPeakDb, integer.report.outputPeakDb);
+
+    // The 24-bit file is the float render cut at full scale.
+    const auto cut = readAll (folder.getChildFile ("out24.wav"));
+    for (int c = 0; c < cut.getNumChannels(); ++c)
+        for (int i = 0; i < cut.getNumSamples(); ++i)
+            ASSERT_NEAR (cut.getSample (c, i), juce::jlimit (-1.0f, 1.0f, overs.getSample (c, i)), 1.0f / 8388608.0f) << c << " " << i;
+}
+
+namespace
+{
+pid_t startRenderer (juce::StringArray args, const juce::File& log, rlim_t addressSpace = RLIM_INFINITY)
+{
+    args.insert (0, renderer.getFullPathName());
+    return plim::testing::startProgram (args, log, addressSpace);
+}
+
+int exitCodeOf (pid_t pid)
+{
+    return plim::testing::waitForProgram (pid).exitCode;
+}
+} // namespace
+
+TEST_F (RendererTest, AnInterruptedRenderLeavesNothingEvenWhileWriting)
+{
+    const auto in = write ("in.wav", testSignal (2, 30 * 48000), 16);
+    const auto log = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                         .getNonexistentChildFile ("plim-render-interrupt-" + juce::String (static_cast<int> (::getpid())), ".log");
+    for (const int signal : { SIGINT, SIGTERM })
+    {
+        const pid_t pid = startRenderer ({ in.getFullPathName(), folder.getChildFile ("out.wav").getFullPathName() }, log);
+        ASSERT_GT (pid, 0);
+
+        // Signalled once the temporary file holds audio: the render is writing.
+        bool writing = false;
+        for (int tries = 0; tries < 60000 && ! writing; ++tries)
+        {
+            for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".plim-*", juce::File::findFiles))
+                writing = writing || entry.getFileSize() > 1 << 20;
+            if (! writing)
+                ::usleep (1000);
+        }
+        ::kill (pid, signal);
+        const int exitCode = exitCodeOf (pid);
+        ASSERT_TRUE (writing) << "the render ended before it wrote a megabyte: " << log.loadFileAsString();
+
+        EXPECT_EQ (exitCode, 130) << signal << ": " << log.loadFileAsString();
+        EXPECT_TRUE (log.loadFileAsString().contains ("cancelled; nothing written")) << log.loadFileAsString();
+        EXPECT_EQ (filesInFolder(), juce::StringArray ("in.wav")) << signal;
+    }
+    log.deleteFile();
+}
+
+TEST_F (RendererTest, RunningOutOfMemoryIsOneLineAndExitTwo)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+    // A 512 MiB metadata chunk the framework's reader takes in whole, in a sparse
+    // file, read under a 256 MiB address-space limit.
+    const auto in = folder.getChildFile ("metadata.wav");
+    constexpr juce::uint32 metadataBytes = 512u << 20;
+    {
+        juce::MemoryOutputStream header;
+        plim::testing::writeWavStart (header, 4 + 24 + 8 + metadataBytes + 8 + 400, 1, 2, 48000, 16);
+        header.write ("iXML", 4);
+        header.writeInt (static_cast<int> (metadataBytes));
+        juce::MemoryOutputStream data;
+        data.write ("data", 4);
+        data.writeInt (400);
+        data.writeRepeatedByte (0, 400);
+
+        const int fd = ::open (in.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE (fd, 0);
+        const auto dataAt = static_cast<off_t> (header.getDataSize() + metadataBytes);
+        const bool written = ::write (fd, header.getData(), header.getDataSize()) == static_cast<ssize_t> (header.getDataSize())
+                             && ::pwrite (fd, data.getData(), data.getDataSize(), dataAt) == static_cast<ssize_t> (data.getDataSize());
+        ::close (fd);
+        ASSERT_TRUE (written);
+    }
+
+    const auto log = folder.getChildFile ("log.txt");
+    const pid_t pid = startRenderer ({ in.getFullPathName(), folder.getChildFile ("out.wav").getFullPathName() }, log, 256u << 20);
+    ASSERT_GT (pid, 0);
+    const int exitCode = exitCodeOf (pid);
+    const auto text = log.loadFileAsString();
+    EXPECT_EQ (exitCode, 2) << text;
+    EXPECT_EQ (text.trimEnd(), "plim-render: out of memory; nothing written");
+    EXPECT_EQ (filesInFolder(), juce::StringArray ("log.txt", "metadata.wav"));
 }

@@ -1,7 +1,7 @@
 #include "InputAudio.h"
 
+#include "AiffLayout.h"
 #include "FlacLength.h"
-#include "RenderOptions.h"
 #include "WavLayout.h"
 
 #include <sys/stat.h>
@@ -23,37 +23,92 @@ namespace
                + juce::String (held) + "; rendering those: " + file.getFullPathName();
     }
 
+    class ReaderSource final : public SampleSource
+    {
+    public:
+        explicit ReaderSource (std::unique_ptr<juce::AudioFormatReader> r) : reader (std::move (r)) {}
+
+        bool read (juce::AudioBuffer<float>& dest, int numFrames) override
+        {
+            if (! reader->read (&dest, 0, numFrames, position, true, true))
+                return false;
+            position += numFrames;
+            return true;
+        }
+
+    private:
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        juce::int64 position = 0;
+    };
+
     // 64-bit float WAV, which the framework's reader refuses: read here, interleaved
     // little-endian doubles, to single precision.
-    bool readDoubleWav (const juce::File& file, const WavLayout& layout, juce::int64 frames, juce::AudioBuffer<float>& audio)
+    class DoubleWavSource final : public SampleSource
     {
-        juce::FileInputStream in (file);
-        if (! in.openedOk() || ! in.setPosition (layout.dataOffset))
-            return false;
-
-        audio.setSize (layout.numChannels, static_cast<int> (frames));
-        constexpr int framesPerRead = 4096;
-        juce::HeapBlock<char> bytes (static_cast<size_t> (framesPerRead) * static_cast<size_t> (layout.blockAlign));
-        for (juce::int64 done = 0; done < frames;)
+    public:
+        DoubleWavSource (std::unique_ptr<juce::FileInputStream> s, int channels, int frameBytes)
+            : stream (std::move (s)), numChannels (channels), blockAlign (frameBytes)
         {
-            const int count = static_cast<int> (juce::jmin<juce::int64> (framesPerRead, frames - done));
-            const auto wanted = static_cast<size_t> (count) * static_cast<size_t> (layout.blockAlign);
-            if (in.read (bytes.get(), static_cast<int> (wanted)) != static_cast<int> (wanted))
-                return false;
-            for (int c = 0; c < layout.numChannels; ++c)
-            {
-                auto* out = audio.getWritePointer (c, static_cast<int> (done));
-                for (int i = 0; i < count; ++i)
-                {
-                    const auto bits = juce::ByteOrder::littleEndianInt64 (bytes.get() + i * layout.blockAlign + c * 8);
-                    double value = 0.0;
-                    std::memcpy (&value, &bits, sizeof (value));
-                    out[i] = static_cast<float> (value);
-                }
-            }
-            done += count;
         }
-        return true;
+
+        bool read (juce::AudioBuffer<float>& dest, int numFrames) override
+        {
+            for (int done = 0; done < numFrames;)
+            {
+                const int count = juce::jmin (framesPerRead, numFrames - done);
+                const auto wanted = static_cast<size_t> (count) * static_cast<size_t> (blockAlign);
+                bytes.ensureSize (wanted);
+                if (stream->read (bytes.getData(), static_cast<int> (wanted)) != static_cast<int> (wanted))
+                    return false;
+                const auto* data = static_cast<const char*> (bytes.getData());
+                for (int c = 0; c < numChannels; ++c)
+                {
+                    auto* out = dest.getWritePointer (c, done);
+                    for (int i = 0; i < count; ++i)
+                    {
+                        const auto bits = juce::ByteOrder::littleEndianInt64 (data + i * blockAlign + c * 8);
+                        double value = 0.0;
+                        std::memcpy (&value, &bits, sizeof (value));
+                        out[i] = static_cast<float> (value);
+                    }
+                }
+                done += count;
+            }
+            return true;
+        }
+
+    private:
+        static constexpr int framesPerRead = 4096;
+        std::unique_ptr<juce::FileInputStream> stream;
+        int numChannels, blockAlign;
+        juce::MemoryBlock bytes;
+    };
+
+    class BufferSource final : public SampleSource
+    {
+    public:
+        explicit BufferSource (const juce::AudioBuffer<float>& a) : audio (a) {}
+
+        bool read (juce::AudioBuffer<float>& dest, int numFrames) override
+        {
+            if (position + numFrames > audio.getNumSamples())
+                return false;
+            for (int c = 0; c < audio.getNumChannels(); ++c)
+                dest.copyFrom (c, 0, audio, c, position, numFrames);
+            position += numFrames;
+            return true;
+        }
+
+    private:
+        const juce::AudioBuffer<float>& audio;
+        int position = 0;
+    };
+
+    juce::String channelProblem (int channels, const juce::File& file)
+    {
+        if (channels == 1 || channels == 2)
+            return {};
+        return "input has " + juce::String (channels) + " channels; only mono and stereo are supported: " + file.getFullPathName();
     }
 } // namespace
 
@@ -79,7 +134,12 @@ juce::String describeNonRegularFile (const juce::File& file)
     return "not a regular file";
 }
 
-InputAudio readInputAudio (const juce::File& file)
+std::unique_ptr<SampleSource> makeBufferSource (const juce::AudioBuffer<float>& audio)
+{
+    return std::make_unique<BufferSource> (audio);
+}
+
+InputAudio openInputAudio (const juce::File& file)
 {
     const auto kind = describeNonRegularFile (file);
     if (kind == "missing")
@@ -92,31 +152,35 @@ InputAudio readInputAudio (const juce::File& file)
     const juce::int64 fileBytes = file.getSize();
     InputAudio result;
     juce::int64 frames = -1; // what the file holds, where its layout tells
-    std::optional<WavLayout> wav;
+    WavScan wav;
     if (auto in = file.createInputStream())
-        wav = readWavLayout (*in);
+        wav = scanWav (*in, fileBytes);
+    if (wav.damage.isNotEmpty())
+        return failure ("damaged WAV input (" + wav.damage + "): " + file.getFullPathName());
 
-    if (wav.has_value())
+    if (wav.layout.has_value())
     {
-        const auto available = static_cast<juce::uint64> (juce::jmax<juce::int64> (0, fileBytes - wav->dataOffset));
-        const auto promised = static_cast<juce::int64> (wav->declaredDataBytes / static_cast<juce::uint64> (wav->blockAlign));
-        frames = static_cast<juce::int64> (juce::jmin (available, wav->declaredDataBytes) / static_cast<juce::uint64> (wav->blockAlign));
+        const auto available = static_cast<juce::uint64> (juce::jmax<juce::int64> (0, fileBytes - wav.layout->dataOffset));
+        const auto blockAlign = static_cast<juce::uint64> (wav.layout->blockAlign);
+        const auto promised = static_cast<juce::int64> (wav.layout->declaredDataBytes / blockAlign);
+        frames = static_cast<juce::int64> (juce::jmin (available, wav.layout->declaredDataBytes) / blockAlign);
         if (promised > frames)
             result.warnings.add (truncationWarning (promised, frames, file));
     }
 
-    if (wav.has_value() && wav->isFloat() && wav->bitsPerSample == 64)
+    if (wav.layout.has_value() && wav.layout->isFloat() && wav.layout->bitsPerSample == 64)
     {
-        if (wav->numChannels != 1 && wav->numChannels != 2)
-            return failure ("input has " + juce::String (wav->numChannels) + " channels; only mono and stereo are supported: "
-                            + file.getFullPathName());
-        if (wav->sampleRate < 1.0 || wav->sampleRate > 1.0e6 || wav->blockAlign < wav->numChannels * 8)
-            return failure ("unsupported or damaged input (expected WAV, AIFF or FLAC): " + file.getFullPathName());
-        if (frames > std::numeric_limits<int>::max() - maxBlockSize * 4)
-            return failure ("input is too long to render in one piece: " + file.getFullPathName());
-        if (! readDoubleWav (file, *wav, frames, result.audio))
+        if (const auto problem = channelProblem (wav.layout->numChannels, file); problem.isNotEmpty())
+            return failure (problem);
+        if (wav.layout->sampleRate < 1.0 || wav.layout->sampleRate > 1.0e6)
+            return failure ("input has an unusable sample rate: " + file.getFullPathName());
+        std::unique_ptr<juce::FileInputStream> stream { file.createInputStream() };
+        if (stream == nullptr || ! stream->setPosition (wav.layout->dataOffset))
             return failure ("cannot read the audio in: " + file.getFullPathName());
-        result.sampleRate = wav->sampleRate;
+        result.source = std::make_unique<DoubleWavSource> (std::move (stream), wav.layout->numChannels, wav.layout->blockAlign);
+        result.numChannels = wav.layout->numChannels;
+        result.length = frames;
+        result.sampleRate = wav.layout->sampleRate;
         result.bitsPerSample = 64;
         result.floatingPoint = true;
         return result;
@@ -129,36 +193,54 @@ InputAudio readInputAudio (const juce::File& file)
     std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (file) };
     if (reader == nullptr)
         return failure ("unsupported or damaged input (expected WAV, AIFF or FLAC): " + file.getFullPathName());
-    if (reader->numChannels != 1 && reader->numChannels != 2)
-        return failure ("input has " + juce::String (reader->numChannels) + " channels; only mono and stereo are supported: "
-                        + file.getFullPathName());
+    if (const auto problem = channelProblem (static_cast<int> (reader->numChannels), file); problem.isNotEmpty())
+        return failure (problem);
     if (reader->sampleRate < 1.0 || reader->sampleRate > 1.0e6)
         return failure ("input has an unusable sample rate: " + file.getFullPathName());
 
-    if (reader->getFormatName() == juce::FlacAudioFormat().getFormatName())
+    const auto formatName = reader->getFormatName();
+    if (formatName == juce::FlacAudioFormat().getFormatName())
     {
-        // Compressed: only decoding tells how much is there.
-        frames = decodableFlacFrames (file);
+        // Compressed: only decoding tells how much is there, and whether it is whole.
+        const auto flac = checkFlac (file);
+        if (flac.damagedInside())
+        {
+            const auto what = flac.md5Mismatch ? juce::String ("its audio does not match the file's MD5 checksum")
+                                               : juce::String (flac.errors) + " decoding errors (first: " + flac.firstError
+                                                     + ") with audio after them, which would come out shifted";
+            return failure ("damaged FLAC input (" + what + "): " + file.getFullPathName());
+        }
+        if (flac.opened)
+            frames = flac.frames;
         if (frames >= 0 && reader->lengthInSamples > frames)
             result.warnings.add (truncationWarning (reader->lengthInSamples, frames, file));
     }
     else if (frames < 0)
     {
-        // Uncompressed without a layout read here (AIFF): no more frames than bytes allow.
-        const auto bytesPerFrame = juce::jmax<juce::int64> (1, reader->numChannels * reader->bitsPerSample / 8);
-        frames = fileBytes / bytesPerFrame;
+        std::optional<AiffLength> aiff;
+        if (formatName == juce::AiffAudioFormat().getFormatName())
+            if (auto in = file.createInputStream())
+                aiff = readAiffLength (*in, fileBytes);
+        if (aiff.has_value())
+        {
+            frames = aiff->held;
+            if (aiff->promised > aiff->held)
+                result.warnings.add (truncationWarning (aiff->promised, aiff->held, file));
+        }
+        else
+        {
+            // Uncompressed without a layout read here: no more frames than bytes allow.
+            const auto bytesPerFrame = juce::jmax<juce::int64> (1, reader->numChannels * reader->bitsPerSample / 8);
+            frames = fileBytes / bytesPerFrame;
+        }
     }
 
-    const auto length = frames >= 0 ? juce::jmin (reader->lengthInSamples, frames) : reader->lengthInSamples;
-    if (length > std::numeric_limits<int>::max() - maxBlockSize * 4)
-        return failure ("input is too long to render in one piece: " + file.getFullPathName());
-
-    result.audio.setSize (static_cast<int> (reader->numChannels), static_cast<int> (juce::jmax<juce::int64> (0, length)));
-    if (! reader->read (&result.audio, 0, result.audio.getNumSamples(), 0, true, true))
-        return failure ("cannot read the audio in: " + file.getFullPathName());
+    result.length = juce::jmax<juce::int64> (0, frames >= 0 ? juce::jmin (reader->lengthInSamples, frames) : reader->lengthInSamples);
+    result.numChannels = static_cast<int> (reader->numChannels);
     result.sampleRate = reader->sampleRate;
     result.bitsPerSample = static_cast<int> (reader->bitsPerSample);
     result.floatingPoint = reader->usesFloatingPointData;
+    result.source = std::make_unique<ReaderSource> (std::move (reader));
     return result;
 }
 } // namespace plim

@@ -3,40 +3,61 @@
 #include <ebur128.h>
 
 #include <limits>
-#include <memory>
-#include <vector>
 
 namespace plim
 {
-double integratedLoudness (const juce::AudioBuffer<float>& audio, double sampleRate, int startSample)
+namespace
 {
     constexpr double silence = -std::numeric_limits<double>::infinity();
-    const int channels = audio.getNumChannels();
-    const int frames = audio.getNumSamples() - startSample;
-    if (channels <= 0 || frames <= 0 || sampleRate < 1.0 || startSample < 0)
-        return silence;
-
-    auto deleter = [] (ebur128_state* s) { ebur128_destroy (&s); };
-    std::unique_ptr<ebur128_state, decltype (deleter)> meter (
-        ebur128_init (static_cast<unsigned> (channels), static_cast<unsigned long> (sampleRate), EBUR128_MODE_I), deleter);
-    if (meter == nullptr)
-        return silence;
-
     constexpr int chunk = 4096;
-    std::vector<float> interleaved (static_cast<size_t> (chunk * channels));
-    for (int done = 0; done < frames; done += chunk)
+} // namespace
+
+struct LoudnessMeter::Meter
+{
+    explicit Meter (ebur128_state* s) : state (s) {}
+    ~Meter() { ebur128_destroy (&state); }
+    ebur128_state* state;
+};
+
+LoudnessMeter::LoudnessMeter (int numChannels, double sampleRate) : channels (numChannels)
+{
+    if (channels > 0 && sampleRate >= 1.0)
+        if (auto* state = ebur128_init (static_cast<unsigned> (channels), static_cast<unsigned long> (sampleRate), EBUR128_MODE_I))
+            meter = std::make_unique<Meter> (state);
+    failed = meter == nullptr;
+    if (! failed)
+        interleaved.resize (static_cast<size_t> (chunk * channels));
+}
+
+LoudnessMeter::~LoudnessMeter() = default;
+
+void LoudnessMeter::add (const juce::AudioBuffer<float>& audio, int startSample, int numSamples)
+{
+    for (int done = 0; done < numSamples && ! failed; done += chunk)
     {
-        const int count = juce::jmin (chunk, frames - done);
+        const int count = juce::jmin (chunk, numSamples - done);
         for (int i = 0; i < count; ++i)
             for (int c = 0; c < channels; ++c)
                 interleaved[static_cast<size_t> (i * channels + c)] = audio.getSample (c, startSample + done + i);
-        if (ebur128_add_frames_float (meter.get(), interleaved.data(), static_cast<size_t> (count)) != EBUR128_SUCCESS)
-            return silence;
+        failed = ebur128_add_frames_float (meter->state, interleaved.data(), static_cast<size_t> (count)) != EBUR128_SUCCESS;
     }
+}
 
+double LoudnessMeter::integrated() const
+{
     double loudness = silence;
-    if (ebur128_loudness_global (meter.get(), &loudness) != EBUR128_SUCCESS)
+    if (failed || ebur128_loudness_global (meter->state, &loudness) != EBUR128_SUCCESS)
         return silence;
     return loudness;
+}
+
+double integratedLoudness (const juce::AudioBuffer<float>& audio, double sampleRate, int startSample)
+{
+    const int frames = audio.getNumSamples() - startSample;
+    if (audio.getNumChannels() <= 0 || frames <= 0 || startSample < 0)
+        return silence;
+    LoudnessMeter meter (audio.getNumChannels(), sampleRate);
+    meter.add (audio, startSample, frames);
+    return meter.integrated();
 }
 } // namespace plim

@@ -33,7 +33,9 @@ int fail (const juce::String& message)
 }
 } // namespace
 
-int main (int argc, char** argv)
+namespace
+{
+int run (int argc, char** argv)
 {
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
@@ -84,4 +86,19 @@ int main (int argc, char** argv)
     if (! command.options.quiet)
         std::fputs (plim::formatReport (result.report).toRawUTF8(), stdout);
     return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    // The render catches its own; this is for the little around it.
+    try
+    {
+        return run (argc, argv);
+    }
+    catch (const std::bad_alloc&)
+    {
+        std::fputs ("plim-render: out of memory\n", stderr);
+        return 2;
+    }
 }

@@ -65,15 +65,12 @@ namespace
     }
 } // namespace
 
-ProcessedAudio processAudio (const juce::AudioBuffer<float>& input, double sampleRate, const RenderOptions& options,
-                             const ProgressCallback& progress, const std::atomic<bool>* cancel)
+StreamedAudio processStream (int channels, juce::int64 length, double sampleRate, const RenderOptions& options,
+                             const PullInput& pull, const PushOutput& push, const ProgressCallback& progress,
+                             const std::atomic<bool>* cancel)
 {
-    ProcessedAudio result;
-    const int channels = input.getNumChannels();
-    const int length = input.getNumSamples();
+    StreamedAudio result;
     const int block = juce::jlimit (minBlockSize, maxBlockSize, options.blockSize);
-    result.audio.setSize (channels, length);
-    result.audio.clear();
 
     PlimProcessor processor;
     const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
@@ -82,6 +79,7 @@ ProcessedAudio processAudio (const juce::AudioBuffer<float>& input, double sampl
     layout.outputBuses.add (set);
     if (! processor.setBusesLayout (layout))
         return result;
+    result.laidOut = true;
 
     if (auto* parameter = processor.parameters.getParameter ("plim"))
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (options.knob));
@@ -92,7 +90,7 @@ ProcessedAudio processAudio (const juce::AudioBuffer<float>& input, double sampl
 
     // By default run on past the end so the latency can be dropped from the start.
     const int shift = options.keepLatency ? 0 : result.latencySamples;
-    const juce::int64 total = static_cast<juce::int64> (length) + shift;
+    const juce::int64 total = length + shift;
 
     juce::AudioBuffer<float> buffer (channels, block);
     juce::MidiBuffer midi;
@@ -110,9 +108,11 @@ ProcessedAudio processAudio (const juce::AudioBuffer<float>& input, double sampl
         buffer.setSize (channels, count, false, false, true);
         buffer.clear();
         const int available = static_cast<int> (juce::jlimit<juce::int64> (0, count, length - pos));
-        for (int c = 0; c < channels; ++c)
-            if (available > 0)
-                buffer.copyFrom (c, 0, input, c, static_cast<int> (pos), available);
+        if (available > 0 && ! pull (buffer, available))
+        {
+            result.stopped = true;
+            break;
+        }
 
         if (options.bypass)
             processor.processBlockBypassed (buffer, midi);
@@ -123,10 +123,12 @@ ProcessedAudio processAudio (const juce::AudioBuffer<float>& input, double sampl
 
         // Output sample j comes from processed sample j + shift.
         const juce::int64 first = juce::jmax<juce::int64> (pos, shift);
-        const juce::int64 last = juce::jmin<juce::int64> (pos + count, static_cast<juce::int64> (length) + shift);
-        for (int c = 0; c < channels && last > first; ++c)
-            result.audio.copyFrom (c, static_cast<int> (first - shift), buffer, c, static_cast<int> (first - pos),
-                                   static_cast<int> (last - first));
+        const juce::int64 last = juce::jmin<juce::int64> (pos + count, length + shift);
+        if (last > first && ! push (buffer, static_cast<int> (first - pos), static_cast<int> (last - first)))
+        {
+            result.stopped = true;
+            break;
+        }
 
         const auto percent = total > 0 ? (pos + count) * 100 / total : 100;
         if (progress && percent != lastReported)
@@ -141,120 +143,227 @@ ProcessedAudio processAudio (const juce::AudioBuffer<float>& input, double sampl
     return result;
 }
 
-RenderResult render (const RenderOptions& options, const ProgressCallback& progress, const std::atomic<bool>* cancel)
+ProcessedAudio processAudio (const juce::AudioBuffer<float>& input, double sampleRate, const RenderOptions& options,
+                             const ProgressCallback& progress, const std::atomic<bool>* cancel)
 {
-    juce::AudioBuffer<float> input;
-    RenderReport report;
-    juce::StringArray warnings;
+    ProcessedAudio result;
+    const int channels = input.getNumChannels();
+    result.audio.setSize (channels, input.getNumSamples());
+    result.audio.clear();
 
-    if (options.demo)
+    const auto source = makeBufferSource (input);
+    int written = 0;
+    const auto streamed = processStream (
+        channels, input.getNumSamples(), sampleRate, options, [&] (auto& block, int frames) { return source->read (block, frames); },
+        [&] (const auto& block, int start, int frames) {
+            for (int c = 0; c < channels; ++c)
+                result.audio.copyFrom (c, written, block, c, start, frames);
+            written += frames;
+            return true;
+        },
+        progress, cancel);
+    if (! streamed.laidOut)
+        result.audio.setSize (0, 0);
+    result.latencySamples = streamed.latencySamples;
+    result.maxGainReductionDb = streamed.maxGainReductionDb;
+    result.finalMakeupDb = streamed.finalMakeupDb;
+    result.cancelled = streamed.cancelled;
+    return result;
+}
+
+namespace
+{
+    // What the render measures on the way through, a block at a time.
+    struct Measures
     {
-        const auto demo = makeDemoSnare();
-        input.setSize (static_cast<int> (demo.channels.size()), demo.numSamples());
-        for (int c = 0; c < input.getNumChannels(); ++c)
-            input.copyFrom (c, 0, demo.channels[static_cast<size_t> (c)].data(), demo.numSamples());
-        report.source = "built-in demo";
-        report.sampleRate = demo.sampleRate;
-        report.bitsPerSample = 24;
-    }
-    else
+        Measures (int channels, double rate) : inputLoudness (channels, rate), outputLoudness (channels, rate) {}
+
+        void addInput (const juce::AudioBuffer<float>& block, int numFrames)
+        {
+            // A NaN or infinite sample makes the peak infinite: the report must not
+            // floor it away as silence.
+            for (int c = 0; c < block.getNumChannels(); ++c)
+            {
+                const float* samples = block.getReadPointer (c);
+                for (int i = 0; i < numFrames; ++i)
+                    inputPeak = std::isfinite (samples[i]) ? juce::jmax (inputPeak, std::abs (samples[i]))
+                                                           : std::numeric_limits<float>::infinity();
+            }
+            inputLoudness.add (block, 0, numFrames);
+        }
+
+        void addOutput (const juce::AudioBuffer<float>& block, int start, int numFrames)
+        {
+            for (int c = 0; c < block.getNumChannels(); ++c)
+            {
+                const float* samples = block.getReadPointer (c, start);
+                for (int i = 0; i < numFrames; ++i)
+                {
+                    const float magnitude = std::abs (samples[i]);
+                    if (! std::isfinite (samples[i]))
+                        ++nonFinite;
+                    else
+                        outputPeak = juce::jmax (outputPeak, magnitude);
+                    // An integer file holds -1 to 1: beyond, the writer cuts to full scale.
+                    beyondFullScale += magnitude > 1.0f ? 1 : 0;
+                }
+            }
+            outputLoudness.add (block, start, numFrames);
+        }
+
+        float inputPeak = 0.0f, outputPeak = 0.0f;
+        juce::int64 nonFinite = 0, beyondFullScale = 0;
+        LoudnessMeter inputLoudness, outputLoudness;
+    };
+
+    RenderResult renderStreaming (const RenderOptions& options, const ProgressCallback& progress, const std::atomic<bool>* cancel)
     {
-        // The output is checked first: a bad output name should not cost a long read.
+        RenderReport report;
+        juce::StringArray warnings;
+        juce::AudioBuffer<float> demoAudio;
+        InputAudio input;
+
+        if (options.demo)
+        {
+            const auto demo = makeDemoSnare();
+            demoAudio.setSize (static_cast<int> (demo.channels.size()), demo.numSamples());
+            for (int c = 0; c < demoAudio.getNumChannels(); ++c)
+                demoAudio.copyFrom (c, 0, demo.channels[static_cast<size_t> (c)].data(), demo.numSamples());
+            input.source = makeBufferSource (demoAudio);
+            input.numChannels = demoAudio.getNumChannels();
+            input.length = demoAudio.getNumSamples();
+            report.source = "built-in demo";
+            report.sampleRate = demo.sampleRate;
+            report.bitsPerSample = 24;
+        }
+        else
+        {
+            // The output is checked first: a bad output name should not cost a long read.
+            if (const auto outputProblem = checkOutput (options); outputProblem.isNotEmpty())
+                return failure (outputProblem);
+
+            input = openInputAudio (options.input);
+            if (input.error.isNotEmpty())
+                return failure (input.error);
+            warnings = input.warnings;
+            report.source = options.input.getFileName();
+            report.sampleRate = input.sampleRate;
+            report.bitsPerSample = input.bitsPerSample;
+            report.floatingPoint = input.floatingPoint;
+        }
+        report.inputBitsPerSample = report.bitsPerSample;
+
         if (const auto outputProblem = checkOutput (options); outputProblem.isNotEmpty())
             return failure (outputProblem);
 
-        auto loaded = readInputAudio (options.input);
-        if (loaded.error.isNotEmpty())
-            return failure (loaded.error);
-        warnings = loaded.warnings;
-        input = std::move (loaded.audio);
-        report.source = options.input.getFileName();
-        report.sampleRate = loaded.sampleRate;
-        report.bitsPerSample = loaded.bitsPerSample;
-        report.floatingPoint = loaded.floatingPoint;
-    }
-    report.inputBitsPerSample = report.bitsPerSample;
+        const int channels = input.numChannels;
+        const int bits = wavBitsFor (report.bitsPerSample, report.floatingPoint);
+        const bool integerOutput = bits != 32;
 
-    if (const auto outputProblem = checkOutput (options); outputProblem.isNotEmpty())
-        return failure (outputProblem);
-
-    auto processed = processAudio (input, report.sampleRate, options, progress, cancel);
-    if (processed.cancelled)
-    {
-        RenderResult result = failure ("render cancelled; nothing written");
-        result.cancelled = true;
-        result.warnings = warnings;
-        return result;
-    }
-    if (processed.audio.getNumChannels() != input.getNumChannels())
-        return failure ("the processor refused the channel layout");
-    // Never report success for an output that is not audio: the processor keeps
-    // its output finite, but bypass passes the input's own samples on.
-    int nonFinite = 0;
-    for (int c = 0; c < processed.audio.getNumChannels(); ++c)
-        for (int i = 0; i < processed.audio.getNumSamples(); ++i)
-            nonFinite += std::isfinite (processed.audio.getSample (c, i)) ? 0 : 1;
-    if (nonFinite > 0 || ! std::isfinite (processed.finalMakeupDb))
-        return failure ("the output holds " + juce::String (nonFinite) + " non-finite samples (final make-up "
-                        + juce::String (processed.finalMakeupDb, 2) + " dB); nothing written");
-
-    const int bits = wavBitsFor (report.bitsPerSample, report.floatingPoint);
-    {
         // A short hidden name of its own beside the target, so an output name as long
-        // as the file system allows still leaves room for it.
+        // as the file system allows still leaves room for it. Every way out before
+        // the rename deletes it.
         const auto folder = options.output.getParentDirectory();
         const auto tempName = ".plim-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + ".tmp";
         juce::TemporaryFile temp (options.output, folder.getNonexistentChildFile (tempName, "", false));
+        auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile());
+        if (! stream->openedOk())
+            return failure ("cannot create a file in: " + folder.getFullPathName());
+        std::unique_ptr<juce::AudioFormatWriter> writer {
+            juce::WavAudioFormat().createWriterFor (stream.get(), report.sampleRate, static_cast<unsigned> (channels), bits, {}, 0)
+        };
+        if (writer == nullptr)
+            return failure ("cannot write a " + juce::String (bits) + "-bit WAV file: " + options.output.getFullPathName());
+        stream.release(); // the writer owns it now
+
+        Measures measures (channels, report.sampleRate);
+        bool readFailed = false, writeFailed = false;
+        const auto streamed = processStream (
+            channels, input.length, report.sampleRate, options,
+            [&] (juce::AudioBuffer<float>& block, int frames) {
+                readFailed = ! input.source->read (block, frames);
+                if (! readFailed)
+                    measures.addInput (block, frames);
+                return ! readFailed;
+            },
+            [&] (const juce::AudioBuffer<float>& block, int start, int frames) {
+                measures.addOutput (block, start, frames);
+                writeFailed = ! writer->writeFromAudioSampleBuffer (block, start, frames);
+                return ! writeFailed;
+            },
+            progress, cancel);
+
+        if (streamed.cancelled)
         {
-            auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile());
-            if (! stream->openedOk())
-                return failure ("cannot create a file in: " + options.output.getParentDirectory().getFullPathName());
+            RenderResult result = failure ("render cancelled; nothing written");
+            result.cancelled = true;
+            result.warnings = warnings;
+            return result;
+        }
+        if (! streamed.laidOut)
+            return failure ("the processor refused the channel layout");
+        if (readFailed)
+            return failure ("cannot read the audio in: " + options.input.getFullPathName());
+        // Never report success for an output that is not audio: the processor keeps
+        // its output finite, but bypass passes the input's own samples on.
+        if (measures.nonFinite > 0 || ! std::isfinite (streamed.finalMakeupDb))
+            return failure ("the output holds " + juce::String (measures.nonFinite) + " non-finite samples (final make-up "
+                            + juce::String (streamed.finalMakeupDb, 2) + " dB); nothing written");
+        if (writeFailed || ! writer->flush())
+            return failure ("write failed (disk full?): " + options.output.getFullPathName());
+        writer.reset(); // writes the final header
 
-            std::unique_ptr<juce::AudioFormatWriter> writer {
-                juce::WavAudioFormat().createWriterFor (stream.get(), report.sampleRate,
-                                                        static_cast<unsigned> (input.getNumChannels()), bits, {}, 0)
-            };
-            if (writer == nullptr)
-                return failure ("cannot write a " + juce::String (bits) + "-bit WAV file: " + options.output.getFullPathName());
-            stream.release(); // the writer owns it now
-
-            if (! writer->writeFromAudioSampleBuffer (processed.audio, 0, processed.audio.getNumSamples()) || ! writer->flush())
-                return failure ("write failed (disk full?): " + options.output.getFullPathName());
+        // The last moment an interruption can still leave nothing behind.
+        if (cancel != nullptr && cancel->load())
+        {
+            RenderResult result = failure ("render cancelled; nothing written");
+            result.cancelled = true;
+            result.warnings = warnings;
+            return result;
         }
         if (! temp.overwriteTargetFileWithTemporary())
             return failure ("cannot move the finished file into place: " + options.output.getFullPathName());
-    }
 
-    // A NaN or infinite sample makes the peak infinite: the report must not
-    // floor it away as silence.
-    float peak = 0.0f;
-    for (int c = 0; c < input.getNumChannels(); ++c)
+        report.output = options.output.getFullPathName();
+        report.numChannels = channels;
+        report.numSamples = input.length;
+        report.floatingPoint = ! integerOutput;
+        report.bitsPerSample = bits;
+        report.latencySamples = streamed.latencySamples;
+        report.knob = options.knob;
+        report.bypassed = options.bypass;
+        report.keptLatency = options.keepLatency;
+        report.inputPeakDb = std::isfinite (measures.inputPeak) ? plim::levelToDb (measures.inputPeak, reportFloorDb) : measures.inputPeak;
+        report.outputPeakDb = plim::levelToDb (measures.outputPeak, reportFloorDb);
+        report.clippedSamples = integerOutput ? measures.beyondFullScale : 0;
+        report.maxGainReductionDb = streamed.maxGainReductionDb;
+        report.finalMakeupDb = streamed.finalMakeupDb;
+        report.inputLufs = measures.inputLoudness.integrated();
+        report.outputLufs = measures.outputLoudness.integrated();
+
+        if (report.clippedSamples > 0)
+            warnings.add ("the " + juce::String (bits) + "-bit output clips: " + juce::String (report.clippedSamples)
+                          + " samples beyond full scale were cut to it (sample peak "
+                          + juce::String (report.outputPeakDb, 2) + " dBFS): " + report.output);
+
+        RenderResult result;
+        result.ok = true;
+        result.report = report;
+        result.warnings = warnings;
+        return result;
+    }
+} // namespace
+
+RenderResult render (const RenderOptions& options, const ProgressCallback& progress, const std::atomic<bool>* cancel)
+{
+    try
     {
-        const float* samples = input.getReadPointer (c);
-        for (int i = 0; i < input.getNumSamples(); ++i)
-            peak = std::isfinite (samples[i]) ? juce::jmax (peak, std::abs (samples[i])) : std::numeric_limits<float>::infinity();
+        return renderStreaming (options, progress, cancel);
     }
-
-    report.output = options.output.getFullPathName();
-    report.numChannels = input.getNumChannels();
-    report.numSamples = input.getNumSamples();
-    report.floatingPoint = bits == 32;
-    report.bitsPerSample = bits;
-    report.latencySamples = processed.latencySamples;
-    report.knob = options.knob;
-    report.bypassed = options.bypass;
-    report.keptLatency = options.keepLatency;
-    report.inputPeakDb = std::isfinite (peak) ? plim::levelToDb (peak, reportFloorDb) : peak;
-    report.maxGainReductionDb = processed.maxGainReductionDb;
-    report.finalMakeupDb = processed.finalMakeupDb;
-    report.inputLufs = integratedLoudness (input, report.sampleRate);
-    report.outputLufs = integratedLoudness (processed.audio, report.sampleRate);
-
-    RenderResult result;
-    result.ok = true;
-    result.report = report;
-    result.warnings = warnings;
-    return result;
+    catch (const std::bad_alloc&)
+    {
+        return failure ("out of memory; nothing written");
+    }
 }
 
 juce::String formatReport (const RenderReport& r)
@@ -275,6 +384,8 @@ juce::String formatReport (const RenderReport& r)
          << "  latency         " << r.latencySamples << " samples (" << juce::String (latencyMs, 3) << " ms), "
          << (r.keptLatency ? "kept in the output" : "removed, output aligned with input") << "\n"
          << "  input peak      " << juce::String (r.inputPeakDb, 2) << " dBFS\n"
+         << "  output peak     " << juce::String (r.outputPeakDb, 2) << " dBFS"
+         << (r.floatingPoint ? juce::String() : ", " + juce::String (r.clippedSamples) + " samples clipped") << "\n"
          << "  max reduction   " << juce::String (r.maxGainReductionDb, 2) << " dB\n"
          << "  final make-up   " << juce::String (r.finalMakeupDb, 2) << " dB\n"
          << "  loudness in     " << lufs (r.inputLufs) << "\n"

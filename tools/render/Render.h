@@ -22,6 +22,8 @@ struct RenderReport
     bool bypassed = false;
     bool keptLatency = false;
     float inputPeakDb = -100.0f;
+    float outputPeakDb = -100.0f; // of the rendered samples, before the file's format cuts them
+    juce::int64 clippedSamples = 0; // beyond full scale in an integer output, so cut to it
     float maxGainReductionDb = 0.0f;
     float finalMakeupDb = 0.0f;
     double inputLufs = 0.0;
@@ -39,13 +41,37 @@ struct RenderResult
 
 using ProgressCallback = std::function<void (double fraction)>;
 
-// Runs the processor over options' input, as a host would, and writes the
-// output atomically: a temporary file beside the target, renamed at the end.
+// Runs the processor over options' input, as a host would, a block at a time
+// from the input file to the output file, and writes the output atomically: a
+// temporary file beside the target, renamed at the end.
 RenderResult render (const RenderOptions& options,
                      const ProgressCallback& progress = {},
                      const std::atomic<bool>* cancel = nullptr);
 
-// The processing alone, on audio in memory; output has the input's length.
+// The processing alone, as render runs it: pull fills the first numFrames of
+// block with the next input frames; push takes numFrames of output from block,
+// starting at start, aligned with the input (or delayed by the latency with
+// keepLatency). Output has the input's length. Stops early when pull or push
+// returns false or cancel is set.
+struct StreamedAudio
+{
+    bool laidOut = false; // the processor took the channel layout
+    bool stopped = false; // pull or push refused
+    bool cancelled = false;
+    int latencySamples = 0;
+    float maxGainReductionDb = 0.0f;
+    float finalMakeupDb = 0.0f;
+};
+
+using PullInput = std::function<bool (juce::AudioBuffer<float>& block, int numFrames)>;
+using PushOutput = std::function<bool (const juce::AudioBuffer<float>& block, int start, int numFrames)>;
+
+StreamedAudio processStream (int numChannels, juce::int64 length, double sampleRate, const RenderOptions& options,
+                             const PullInput& pull, const PushOutput& push, const ProgressCallback& progress = {},
+                             const std::atomic<bool>* cancel = nullptr);
+
+// The same on audio in memory: output has the input's length, or no channels when
+// the processor refuses the channel layout.
 struct ProcessedAudio
 {
     juce::AudioBuffer<float> audio;

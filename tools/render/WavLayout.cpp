@@ -9,24 +9,118 @@ namespace
     constexpr int waveExtensible = 0xfffe;
 
     juce::uint32 tag (const char* text) { return juce::ByteOrder::littleEndianInt (text); }
+
+    juce::String tagText (juce::uint32 id)
+    {
+        juce::String text;
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto c = static_cast<char> ((id >> (8 * i)) & 0xff);
+            text << (c >= 0x20 && c < 0x7f ? juce::String::charToString (c) : juce::String ("?"));
+        }
+        return "'" + text + "'";
+    }
+
+    bool plausibleTag (juce::uint32 id)
+    {
+        for (int i = 0; i < 4; ++i)
+            if (const auto c = (id >> (8 * i)) & 0xff; c < 0x20 || c >= 0x7f)
+                return false;
+        return true;
+    }
+
+    // The framework's reader allocates these chunks whole at the size they claim,
+    // and reads on into a failed allocation: they are held to what such metadata
+    // can need (a broadcast header's history, cue points, sampler loops).
+    constexpr juce::uint64 largestWholeChunk = 4u << 20;
+
+    bool allocatedWhole (juce::uint32 id)
+    {
+        return id == tag ("bext") || id == tag ("smpl") || id == tag ("inst") || id == tag ("INST") || id == tag ("cue ");
+    }
+
+    juce::uint32 tagAt (juce::InputStream& in, juce::int64 position)
+    {
+        return in.setPosition (position) ? static_cast<juce::uint32> (in.readInt()) : 0u;
+    }
+
+    juce::String checkFormat (const WavLayout& layout)
+    {
+        const bool isFloat = layout.formatTag == waveFloat;
+        const int bits = layout.bitsPerSample;
+        if (isFloat && bits != 32 && bits != 64)
+            return "the header says IEEE float with " + juce::String (bits) + " bits per sample (float samples have 32 or 64)";
+        if (! isFloat && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+            return "the header says " + juce::String (bits) + "-bit integer samples (8, 16, 24 or 32 can be read)";
+        if (layout.numChannels <= 0 || layout.blockAlign != layout.numChannels * bits / 8)
+            return "the header says " + juce::String (layout.numChannels) + " channels of " + juce::String (bits)
+                   + " bits in frames of " + juce::String (layout.blockAlign) + " bytes";
+        return {};
+    }
 } // namespace
 
-std::optional<WavLayout> readWavLayout (juce::InputStream& in)
+WavScan scanWav (juce::InputStream& in, juce::int64 fileBytes)
 {
+    WavScan scan;
     const auto riff = static_cast<juce::uint32> (in.readInt());
     in.readInt(); // the file's size: not trusted, the chunk walk stops at the end
     if ((riff != tag ("RIFF") && riff != tag ("RF64")) || static_cast<juce::uint32> (in.readInt()) != tag ("WAVE"))
-        return std::nullopt;
+        return scan;
 
     WavLayout layout;
     bool haveFormat = false;
+    bool haveData = false;
     juce::uint64 rf64DataBytes = 0;
 
-    while (! in.isExhausted())
+    for (juce::int64 start = 12; start + 8 <= fileBytes;)
     {
-        const auto id = static_cast<juce::uint32> (in.readInt());
+        const auto id = tagAt (in, start);
         const juce::uint64 size = static_cast<juce::uint32> (in.readInt());
-        const auto start = in.getPosition();
+        const auto body = start + 8;
+        const auto end = body + static_cast<juce::int64> (size);
+
+        if (! plausibleTag (id))
+        {
+            if (haveData)
+                break; // past the audio, the framework's reader stops at what it does not know as well
+            scan.damage = "unreadable chunk header at byte " + juce::String (start);
+            return scan;
+        }
+
+        if (id == tag ("data"))
+        {
+            if (! haveFormat)
+            {
+                scan.damage = "the data chunk comes before any fmt chunk";
+                return scan;
+            }
+            layout.dataOffset = body;
+            layout.declaredDataBytes = (size == 0xffffffffu && rf64DataBytes > 0) ? rf64DataBytes : size;
+            haveData = true;
+            const auto dataEnd = body + static_cast<juce::int64> (layout.declaredDataBytes);
+            if (dataEnd >= fileBytes || dataEnd < body)
+                break; // a short data chunk is truncation, reported with both lengths
+            start = dataEnd + static_cast<juce::int64> (layout.declaredDataBytes & 1);
+            continue;
+        }
+
+        if (end > fileBytes)
+        {
+            if (haveData && ! allocatedWhole (id))
+                break; // metadata cut short after the audio: nothing reads it whole
+            scan.damage = "the " + tagText (id) + " chunk at byte " + juce::String (start) + " claims " + juce::String (size)
+                          + " bytes, more than the file holds after it (" + juce::String (fileBytes - body) + ")";
+            if (! haveData)
+                scan.damage << "; no audio found";
+            return scan;
+        }
+
+        if (allocatedWhole (id) && size > largestWholeChunk)
+        {
+            scan.damage = "the " + tagText (id) + " chunk at byte " + juce::String (start) + " claims " + juce::String (size)
+                          + " bytes, more than such metadata can need";
+            return scan;
+        }
 
         if (id == tag ("ds64") && size >= 16)
         {
@@ -48,20 +142,29 @@ std::optional<WavLayout> readWavLayout (juce::InputStream& in)
             }
             haveFormat = true;
         }
-        else if (id == tag ("data"))
-        {
-            if (! haveFormat || (layout.formatTag != wavePcm && layout.formatTag != waveFloat) || layout.numChannels <= 0
-                || layout.blockAlign <= 0)
-                return std::nullopt;
-            layout.dataOffset = start;
-            layout.declaredDataBytes = (size == 0xffffffffu && rf64DataBytes > 0) ? rf64DataBytes : size;
-            return layout;
-        }
 
-        // Chunks are padded to an even size.
-        if (! in.setPosition (start + static_cast<juce::int64> (size + (size & 1))))
-            break;
+        // Chunks are padded to an even size; a writer that left the pad byte out
+        // puts the next chunk one byte early.
+        auto next = end + static_cast<juce::int64> (size & 1);
+        if ((size & 1) != 0 && next + 8 <= fileBytes && ! plausibleTag (tagAt (in, next)) && plausibleTag (tagAt (in, end)))
+        {
+            scan.damage = "the " + tagText (id) + " chunk at byte " + juce::String (start) + " has an odd size ("
+                          + juce::String (size) + ") and no pad byte after it";
+            return scan;
+        }
+        start = next;
     }
-    return std::nullopt;
+
+    if (! haveFormat || ! haveData)
+    {
+        scan.damage = haveFormat ? "no data chunk" : "no fmt chunk";
+        return scan;
+    }
+    if (layout.formatTag != wavePcm && layout.formatTag != waveFloat)
+        return scan; // another coding altogether: the framework's reader refuses it as unsupported
+    scan.damage = checkFormat (layout);
+    if (scan.damage.isEmpty())
+        scan.layout = layout;
+    return scan;
 }
 } // namespace plim

@@ -21,5 +21,16 @@ struct WavLayout
     bool isFloat() const noexcept { return formatTag == 3; }
 };
 
-std::optional<WavLayout> readWavLayout (juce::InputStream& in);
+// What the chunk walk found. A file that is not RIFF/RF64 WAVE at all has
+// neither a layout nor damage; a WAV whose chunks cannot be trusted has damage,
+// one clause naming it, and is never handed to a reader.
+struct WavScan
+{
+    std::optional<WavLayout> layout;
+    juce::String damage;
+};
+
+// fileBytes bounds every chunk: a size reaching past the end is damage (or,
+// for the data chunk alone, truncation the caller reports).
+WavScan scanWav (juce::InputStream& in, juce::int64 fileBytes);
 } // namespace plim
