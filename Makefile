@@ -21,7 +21,7 @@ XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24 -noreset")
 
 FUZZ_TRIES ?= 1000
 
-.PHONY: all deps build run test library sanitize tsan fuzz-state bench install uninstall clean windows windows-reference test-windows smoke-windows
+.PHONY: all deps build run test library sanitize tsan fuzz-state bench install uninstall clean windows windows-reference test-windows smoke-windows aax
 
 all: build
 
@@ -86,6 +86,15 @@ windows: deps
 	    -DJUCE_DIR=$$(dirname $$(dpkg -L juce-modules-source | grep '/JUCEConfig.cmake$$')) $(CMAKE_FLAGS)
 	cmake --build $(WIN_BUILD) -j$(JOBS) --target Plim_VST3 Plim_Standalone
 	@echo "Windows plug-ins: $(WIN_BUILD)/Plim_artefacts/Release/VST3/Plim.vst3 and $(WIN_BUILD)/Plim_artefacts/Release/Standalone/Plim.exe"
+
+# The AAX in the same Windows build tree, from the AAX SDK at PLIM_AAX_SDK.
+PLIM_AAX_SDK ?= $(wildcard $(CURDIR)/../shared/aax-sdk)
+aax: windows
+	@if [ -z "$(PLIM_AAX_SDK)" ]; then \
+	    echo "make aax: no AAX SDK. Give its folder: make aax PLIM_AAX_SDK=/path/to/aax-sdk" >&2; exit 1; fi
+	cmake -S . -B $(WIN_BUILD) -DPLIM_AAX_SDK=$(abspath $(PLIM_AAX_SDK))
+	cmake --build $(WIN_BUILD) -j$(JOBS) --target Plim_AAX
+	@echo "Windows AAX: $(WIN_BUILD)/Plim_artefacts/Release/AAX/Plim.aaxplugin"
 
 # The Linux build's output that the Windows build is compared with.
 windows-reference: build
