@@ -100,6 +100,7 @@ aax: windows
 windows-reference: build
 	cmake --build $(BUILD) -j$(JOBS) --target plim-windows-reference
 	$(BUILD)/tests/windows/plim-windows-reference $(WIN_BUILD)/reference
+	$(BUILD)/plim-render --describe > $(WIN_BUILD)/reference/describe.txt
 
 # Under Wine: the smoke host against the VST3, then the unit suites.
 test-windows: windows windows-reference

@@ -1,20 +1,27 @@
-// plim-aax-host BUNDLE: loads Plim.aaxplugin as an AAX host does (the module at
-// Contents/x64, its page tables beside it) and drives its entry points: SDK
-// version, start-up, registration with a host that offers no interfaces (a
-// broken host must get an error, not a crash), unload and shutdown. One line per
-// check; the last line says "plim-aax-host: all N checks passed" only when every
-// one did.
+// plim-aax-host BUNDLE DESCRIBE: loads Plim.aaxplugin as an AAX host does (the
+// module at Contents/x64, its page tables beside it) and drives its entry points:
+// SDK version, start-up, registration with a host that offers no interfaces (a
+// broken host must get an error, not a crash), registration into a collection of
+// this host's own, whose description must match DESCRIBE (what `plim-render
+// --describe` printed on Linux), unload and shutdown. One line per check; the
+// last line says "plim-aax-host: all N checks passed" only when every one did.
 
+#include "AaxDescriptionHost.h"
+
+#include <AAX_UIDs.h>
 #include <AAX_Version.h>
+#include <acfbaseapi.h>
 #include <acfresult.h>
 #include <acfunknown.h>
 
 #include <windows.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -83,7 +90,52 @@ void checkBundle (Checks& checks, const std::string& bundle)
                    "bundle icon and desktop.ini");
 }
 
-void checkEntryPoints (Checks& checks, const std::string& bundle)
+std::vector<std::string> lines (const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream stream (text);
+    for (std::string line; std::getline (stream, line);)
+        if (! line.empty() && line.back() == '\r')
+            result.push_back (line.substr (0, line.size() - 1));
+        else
+            result.push_back (line);
+    return result;
+}
+
+// The module's description against the Linux build's, line by line. The
+// parameters are declared to an instance, not in the description: that block of
+// the expected text is left out.
+void checkDescription (Checks& checks, const std::string& described, const std::string& expectedFile)
+{
+    std::vector<std::string> expected;
+    bool inParameters = false;
+    for (const auto& line : lines (readFile (expectedFile)))
+    {
+        if (line == "  parameters")
+            inParameters = true;
+        else if (line == "  components")
+            inParameters = false;
+        if (! inParameters)
+            expected.push_back (line);
+    }
+    const auto got = lines (described);
+    if (! checks.expect (expected.size() > 10, "the Linux description read", expectedFile))
+        return;
+    bool same = got.size() == expected.size();
+    for (size_t i = 0; i < std::max (got.size(), expected.size()); ++i)
+    {
+        const auto a = i < got.size() ? got[i] : std::string ("(none)");
+        const auto b = i < expected.size() ? expected[i] : std::string ("(none)");
+        if (a != b)
+        {
+            std::printf ("      module: %s\n      Linux:  %s\n", a.c_str(), b.c_str());
+            same = false;
+        }
+    }
+    checks.expect (same, "the module describes itself as plim-render --describe does", std::to_string (got.size()) + " lines");
+}
+
+void checkEntryPoints (Checks& checks, const std::string& bundle, const std::string& expectedDescription)
 {
     const auto modulePath = bundle + "\\Contents\\x64\\Plim.aaxplugin";
     HMODULE module = LoadLibraryA (modulePath.c_str());
@@ -116,6 +168,28 @@ void checkEntryPoints (Checks& checks, const std::string& bundle)
     checks.expect (registered != ACF_OK && definition == nullptr, "registration with a host that offers nothing fails cleanly",
                    "result " + std::to_string (registered));
 
+    plim::aaxhost::DescriptionHost describing;
+    const auto describedResult = reinterpret_cast<RegisterPluginCall> (entry ("ACFRegisterPlugin")) (&describing, &definition);
+    const auto* collection = describing.collection();
+    checks.expect (describedResult == ACF_OK && collection != nullptr && definition == static_cast<const IACFUnknown*> (collection),
+                   "registration hands back the host's collection", "result " + std::to_string (describedResult));
+    if (definition != nullptr)
+        static_cast<IACFUnknown*> (definition)->Release();
+    const auto described = describing.describe();
+    std::printf ("%s", described.c_str());
+    checkDescription (checks, described, expectedDescription);
+    if (collection != nullptr && collection->effect != nullptr)
+    {
+        const auto& effect = *collection->effect;
+        checks.expect (effect.procs.count (kAAX_ProcPtrID_Create_EffectParameters) == 1, "the effect gives its parameters factory");
+        bool contextsAlike = ! effect.components.empty();
+        for (const auto* component : effect.components)
+            contextsAlike = contextsAlike && component->processProcs.size() == 1 && component->processProcs[0].process != nullptr
+                            && component->fields == effect.components.front()->fields;
+        checks.expect (contextsAlike, "each component has one native process procedure and the same context fields",
+                       std::to_string (effect.components.empty() ? 0 : effect.components.front()->fields.size()) + " fields");
+    }
+
     checks.expect (reinterpret_cast<HostCall> (entry ("ACFCanUnloadNow")) (&host) == ACF_OK, "ACFCanUnloadNow: nothing held");
     checks.expect (reinterpret_cast<HostCall> (entry ("ACFShutdown")) (&host) == ACF_OK, "ACFShutdown");
     checks.expect (host.references == 1, "the module keeps no reference to the host", std::to_string (host.references));
@@ -125,13 +199,13 @@ void checkEntryPoints (Checks& checks, const std::string& bundle)
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 3)
     {
-        std::fputs ("usage: plim-aax-host PLIM.AAXPLUGIN\n", stderr);
+        std::fputs ("usage: plim-aax-host PLIM.AAXPLUGIN DESCRIBE.TXT\n", stderr);
         return 2;
     }
     Checks checks;
     checkBundle (checks, argv[1]);
-    checkEntryPoints (checks, argv[1]);
+    checkEntryPoints (checks, argv[1], argv[2]);
     return checks.finish();
 }
