@@ -95,8 +95,9 @@ AAX_Result ComponentDescriptor::AddSideChainIn (AAX_CFieldIndex index)
     return fields[index] = "side-chain", AAX_SUCCESS;
 }
 
-AAX_Result ComponentDescriptor::AddDataInPort (AAX_CFieldIndex index, uint32_t, AAX_EDataInPortType)
+AAX_Result ComponentDescriptor::AddDataInPort (AAX_CFieldIndex index, uint32_t size, AAX_EDataInPortType)
 {
+    dataInPortSizes[index] = static_cast<int32_t> (size);
     return fields[index] = "data in", AAX_SUCCESS;
 }
 
@@ -105,8 +106,9 @@ AAX_Result ComponentDescriptor::AddAuxOutputStem (AAX_CFieldIndex index, int32_t
     return fields[index] = "aux out", AAX_SUCCESS;
 }
 
-AAX_Result ComponentDescriptor::AddPrivateData (AAX_CFieldIndex index, int32_t, uint32_t)
+AAX_Result ComponentDescriptor::AddPrivateData (AAX_CFieldIndex index, int32_t size, uint32_t)
 {
+    privateDataSizes[index] = size;
     return fields[index] = "private data", AAX_SUCCESS;
 }
 

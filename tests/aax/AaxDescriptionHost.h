@@ -96,6 +96,7 @@ public:
 
     // Every field of the algorithm context, by index: what kind it is.
     std::map<AAX_CFieldIndex, std::string> fields;
+    std::map<AAX_CFieldIndex, int32_t> privateDataSizes, dataInPortSizes;
     std::vector<ProcessProc> processProcs;
     int midiNodes = 0, sideChains = 0, meters = 0;
     const DescriptionHost* host = nullptr;

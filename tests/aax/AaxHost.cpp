@@ -7,6 +7,7 @@
 // last line says "plim-aax-host: all N checks passed" only when every one did.
 
 #include "AaxDescriptionHost.h"
+#include "AaxInstanceHost.h"
 
 #include <AAX_UIDs.h>
 #include <AAX_Version.h>
@@ -16,7 +17,13 @@
 
 #include <windows.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <regex>
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -135,7 +142,221 @@ void checkDescription (Checks& checks, const std::string& described, const std::
     checks.expect (same, "the module describes itself as plim-render --describe does", std::to_string (got.size()) + " lines");
 }
 
-void checkEntryPoints (Checks& checks, const std::string& bundle, const std::string& expectedDescription)
+
+using plim::aaxhost::HostString;
+using plim::aaxhost::Instance;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr float tolerance = 1.0e-6f;
+
+// [channels][samples] of a 32-bit float WAV, as the Linux reference tool writes it.
+std::vector<std::vector<float>> readWav (const std::string& path)
+{
+    const auto bytes = readFile (path);
+    const auto u16 = [&] (size_t at) { return static_cast<uint32_t> (static_cast<uint8_t> (bytes[at]) | static_cast<uint8_t> (bytes[at + 1]) << 8); };
+    const auto u32 = [&] (size_t at) { return u16 (at) | u16 (at + 2) << 16; };
+    if (bytes.size() < 12 || bytes.compare (0, 4, "RIFF") != 0 || bytes.compare (8, 4, "WAVE") != 0)
+        return {};
+    uint32_t channels = 0, bits = 0;
+    for (size_t at = 12; at + 8 <= bytes.size();)
+    {
+        const auto size = u32 (at + 4);
+        if (at + 8 + size > bytes.size())
+            break;
+        if (bytes.compare (at, 4, "fmt ") == 0 && size >= 16)
+        {
+            channels = u16 (at + 10);
+            bits = u16 (at + 22);
+        }
+        else if (bytes.compare (at, 4, "data") == 0 && channels > 0 && bits == 32)
+        {
+            const size_t frames = size / (4 * channels);
+            std::vector<std::vector<float>> audio (channels, std::vector<float> (frames));
+            for (size_t i = 0; i < frames; ++i)
+                for (uint32_t c = 0; c < channels; ++c)
+                    std::memcpy (&audio[c][i], bytes.data() + at + 8 + (i * channels + c) * 4, 4);
+            return audio;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+float largestDifference (const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b, size_t from = 0)
+{
+    if (a.size() != b.size())
+        return INFINITY;
+    float largest = 0.0f;
+    for (size_t c = 0; c < a.size(); ++c)
+    {
+        if (a[c].size() != b[c].size())
+            return INFINITY;
+        for (size_t i = from; i < a[c].size(); ++i)
+            largest = std::max (largest, std::abs (a[c][i] - b[c][i]));
+    }
+    return largest;
+}
+
+bool finiteAndAudible (const std::vector<std::vector<float>>& audio)
+{
+    float peak = 0.0f;
+    for (const auto& channel : audio)
+        for (const float sample : channel)
+        {
+            if (! std::isfinite (sample))
+                return false;
+            peak = std::max (peak, std::abs (sample));
+        }
+    return peak > 0.01f;
+}
+
+std::string reference (const std::string& folder, const char* name) { return folder + "\\" + name; }
+
+// What a host learns of the parameters from an instance, against the lines
+// `plim-render --describe` gave for them: name, ID and default value text.
+void checkParameters (Checks& checks, Instance& instance, const std::string& expectedFile)
+{
+    int32_t count = 0;
+    instance->GetNumberOfParameters (&count);
+    std::vector<std::string> described;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        HostString id, name, text;
+        instance->GetParameterIDFromIndex (i, &id);
+        instance->GetParameterName (id.Get(), &name);
+        double defaultValue = -1.0;
+        instance->GetParameterDefaultNormalizedValue (id.Get(), &defaultValue);
+        instance->GetParameterStringFromValue (id.Get(), defaultValue, &text, 32);
+        described.push_back ("\"" + name.text + "\" (" + id.text + ") default " + text.text);
+    }
+
+    std::vector<std::string> expected;
+    const std::regex line (R"re(^    "(.*)" \((.*)\): .*, default (.*)$)re");
+    for (const auto& text : lines (readFile (expectedFile)))
+        if (std::smatch match; std::regex_match (text, match, line))
+            expected.push_back ("\"" + match[1].str() + "\" (" + match[2].str() + ") default " + match[3].str());
+    std::string got;
+    for (const auto& d : described)
+        got += (got.empty() ? "" : "; ") + d;
+    checks.expect (! expected.empty() && described == expected, "parameters as plim-render --describe lists them", got);
+
+    HostString bypass;
+    instance->GetMasterBypassParameter (&bypass);
+    checks.expect (bypass.text == "MasterBypassID", "the host's bypass is the master bypass", bypass.text);
+}
+
+// The knob by normalised value and by text, read back as the host shows it.
+void checkStrings (Checks& checks, Instance& instance)
+{
+    checks.expect (instance.parameterText ("plim") == "30", "value string at the default", instance.parameterText ("plim"));
+
+    instance.setNormalised ("plim", 0.8);
+    checks.expect (instance.parameterText ("plim") == "80" && std::abs (instance.normalised ("plim") - 0.8) < 1e-6,
+                   "knob set by normalised value 0.8 reads \"80\"", instance.parameterText ("plim"));
+
+    const HostString typed ("45");
+    double parsed = -1.0;
+    instance->GetParameterValueFromString ("plim", &parsed, typed);
+    instance.setNormalised ("plim", parsed);
+    checks.expect (std::abs (parsed - 0.45) < 1e-6 && instance.parameterText ("plim") == "45", "knob set by the text \"45\"",
+                   std::to_string (parsed) + ", reads " + instance.parameterText ("plim"));
+
+    struct Case
+    {
+        double value;
+        const char* text;
+    };
+    std::string wrong;
+    for (const Case c : { Case { 0.0, "0" }, Case { 0.3, "30" }, Case { 0.65, "65" }, Case { 1.0, "100" } })
+    {
+        HostString text;
+        instance->GetParameterStringFromValue ("plim", c.value, &text, 32);
+        if (text.text != c.text)
+            wrong += std::to_string (c.value) + " -> " + text.text + " ";
+    }
+    checks.expect (wrong.empty(), "text for values 0, 0.3, 0.65, 1 is 0, 30, 65, 100", wrong);
+}
+
+void checkProcessing (Checks& checks, const plim::aaxhost::EffectDescriptor& effect, const std::string& effectId, const std::string& folder)
+{
+    const auto input = readWav (reference (folder, "demo-input.wav"));
+    if (! checks.expect (input.size() == 2 && ! input[0].empty(), "reference demo read"))
+        return;
+
+    struct Run
+    {
+        const char* what;
+        double knob;
+        bool bypassed;
+        const char* expected;
+    };
+    for (const Run r : { Run { "demo at 30", 0.3, false, "demo-plim30.wav" }, Run { "demo at 80", 0.8, false, "demo-plim80.wav" },
+                         Run { "demo bypassed", 0.8, true, nullptr } })
+    {
+        // Settings first, then the private data, as a host restoring a project does.
+        Instance instance (effect, effectId, AAX_eStemFormat_Stereo, 2, sampleRate);
+        if (! checks.expect (instance.valid(), std::string (r.what) + ": stereo instance"))
+            continue;
+        instance.setNormalised ("plim", r.knob);
+        if (r.bypassed)
+            instance.setNormalised ("MasterBypassID", 1.0);
+        instance.prepare();
+
+        auto output = input;
+        instance.run (output, blockSize);
+        std::vector<std::vector<float>> expected;
+        if (r.expected != nullptr)
+            expected = readWav (reference (folder, r.expected));
+        else
+        {
+            // Bypassed, the output is the input delayed by the latency.
+            expected = input;
+            for (auto& channel : expected)
+            {
+                channel.insert (channel.begin(), static_cast<size_t> (instance.controller.latency), 0.0f);
+                channel.resize (input[0].size());
+            }
+        }
+        // The wrapper may cross-fade into bypass over its first block.
+        const float difference = largestDifference (output, expected, r.bypassed ? 2 * blockSize : 0);
+        checks.expect (difference <= tolerance, std::string (r.what) + ": matches the Linux build within 1e-6",
+                       "largest difference " + std::to_string (difference));
+        checks.expect (finiteAndAudible (output), std::string (r.what) + ": output is finite and not silent");
+    }
+}
+
+void checkInstances (Checks& checks, const plim::aaxhost::EffectDescriptor& effect, const std::string& effectId,
+                     const std::string& expectedFile, const std::string& folder)
+{
+    struct Track
+    {
+        const char* name;
+        AAX_EStemFormat stem;
+        int channels;
+    };
+    for (const Track track : { Track { "mono", AAX_eStemFormat_Mono, 1 }, Track { "stereo", AAX_eStemFormat_Stereo, 2 } })
+    {
+        const std::string what = track.name;
+        Instance instance (effect, effectId, track.stem, track.channels, sampleRate);
+        if (! checks.expect (instance.valid(), what + " instance created and initialised"))
+            continue;
+        instance.prepare();
+        checks.expect (instance.controller.latency == 72, what + ": latency 72 samples at 48 kHz", std::to_string (instance.controller.latency));
+        if (track.channels == 2)
+        {
+            checkParameters (checks, instance, expectedFile);
+            checkStrings (checks, instance);
+        }
+        auto audio = readWav (reference (folder, "demo-input.wav"));
+        audio.resize (static_cast<size_t> (track.channels));
+        instance.run (audio, blockSize);
+        checks.expect (finiteAndAudible (audio), what + ": processes the demo");
+    }
+    checkProcessing (checks, effect, effectId, folder);
+}
+
+void checkEntryPoints (Checks& checks, const std::string& bundle, const std::string& expectedDescription, const std::string& folder)
 {
     const auto modulePath = bundle + "\\Contents\\x64\\Plim.aaxplugin";
     HMODULE module = LoadLibraryA (modulePath.c_str());
@@ -188,6 +409,7 @@ void checkEntryPoints (Checks& checks, const std::string& bundle, const std::str
                             && component->fields == effect.components.front()->fields;
         checks.expect (contextsAlike, "each component has one native process procedure and the same context fields",
                        std::to_string (effect.components.empty() ? 0 : effect.components.front()->fields.size()) + " fields");
+        checkInstances (checks, effect, collection->effectId, expectedDescription, folder);
     }
 
     checks.expect (reinterpret_cast<HostCall> (entry ("ACFCanUnloadNow")) (&host) == ACF_OK, "ACFCanUnloadNow: nothing held");
@@ -206,6 +428,7 @@ int main (int argc, char** argv)
     }
     Checks checks;
     checkBundle (checks, argv[1]);
-    checkEntryPoints (checks, argv[1], argv[2]);
+    const std::string describe = argv[2];
+    checkEntryPoints (checks, argv[1], describe, describe.substr (0, describe.find_last_of ('\\')));
     return checks.finish();
 }
