@@ -10,15 +10,16 @@ namespace plim::aaxhost
 {
 bool sameId (const acfUID& a, const acfUID& b) { return std::memcmp (&a, &b, sizeof (acfUID)) == 0; }
 
+std::string fourCharCode (AAX_CPropertyValue code)
+{
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        text += static_cast<char> ((static_cast<uint32_t> (code) >> shift) & 0xff);
+    return text;
+}
+
 namespace
 {
-    std::string fourCharCode (AAX_CPropertyValue code)
-    {
-        std::string text;
-        for (int shift = 24; shift >= 0; shift -= 8)
-            text += static_cast<char> ((static_cast<uint32_t> (code) >> shift) & 0xff);
-        return text;
-    }
 
     std::string hex (uint32_t value, int digits)
     {

@@ -22,6 +22,8 @@
 namespace plim::aaxhost
 {
 bool sameId (const acfUID& a, const acfUID& b);
+// A four-character code as its text, e.g. "jcbb".
+std::string fourCharCode (AAX_CPropertyValue code);
 class DescriptionHost;
 
 // Reference counting for the host's objects; the description owns them all, so

@@ -326,6 +326,122 @@ void checkProcessing (Checks& checks, const plim::aaxhost::EffectDescriptor& eff
     }
 }
 
+
+// Saved settings through the host's chunk: restored into a new instance, and
+// damaged or hostile chunks (the kinds the VST3 and LV2 state tests use) that
+// must neither crash the module nor leave the knob out of its range.
+void checkState (Checks& checks, const plim::aaxhost::EffectDescriptor& effect, const std::string& effectId)
+{
+    std::vector<plim::aaxhost::Chunk> chunks;
+    std::string savedText;
+    {
+        Instance first (effect, effectId, AAX_eStemFormat_Stereo, 2, sampleRate);
+        if (! checks.expect (first.valid(), "state: instance created"))
+            return;
+        first.setNormalised ("plim", 0.645);
+        first.prepare();
+        chunks = first.saveChunks();
+        savedText = first.parameterText ("plim");
+    }
+    std::string sizes;
+    for (const auto& c : chunks)
+        sizes += std::to_string (c.data.size()) + " ";
+    if (! checks.expect (! chunks.empty() && chunks.back().data.size() > 8, "state saved as chunks", sizes + "bytes"))
+        return;
+
+    const auto restoreAll = [&] (Instance& instance) {
+        bool ok = true;
+        for (const auto& c : chunks)
+            ok = instance.loadChunk (c) == AAX_SUCCESS && ok;
+        return ok;
+    };
+    Instance second (effect, effectId, AAX_eStemFormat_Stereo, 2, sampleRate);
+    const bool restored = restoreAll (second);
+    second.prepare();
+    checks.expect (restored && std::abs (second.normalised ("plim") - 0.645) < 0.0011 && second.parameterText ("plim") == savedText,
+                   "state restores the knob in a new instance", second.parameterText ("plim"));
+
+    // A small fixed random source, so every run feeds the same chunks.
+    uint32_t seed = 0x5eed;
+    const auto random = [&seed] (uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return below == 0 ? 0u : (seed >> 8) % below;
+    };
+    const auto packed = [] (const std::string& xml) {
+        // The framework's packed XML: magic number, length, text, zero byte.
+        const uint32_t header[] = { 0x21324356, static_cast<uint32_t> (xml.size() + 1) };
+        std::string blob (reinterpret_cast<const char*> (header), sizeof (header));
+        blob += xml;
+        blob += '\0';
+        return std::vector<char> (blob.begin(), blob.end());
+    };
+    std::string nested = "<STATE>";
+    for (int i = 0; i < 30000; ++i)
+        nested += "<a>";
+    for (int i = 0; i < 30000; ++i)
+        nested += "</a>";
+    nested += R"(<PARAM id="plim" value="80"/></STATE>)";
+
+    struct Damage
+    {
+        const char* name;
+        int tries;
+        std::function<std::vector<char> (std::vector<char>)> apply;
+    };
+    const std::vector<Damage> damages {
+        { "flipped bits", 100, [&] (std::vector<char> c) {
+             for (uint32_t n = 1 + random (4); n-- > 0;)
+                 c[random (static_cast<uint32_t> (c.size()))] ^= static_cast<char> (1 << random (8));
+             return c;
+         } },
+        { "replaced byte", 100, [&] (std::vector<char> c) {
+             c[random (static_cast<uint32_t> (c.size()))] = static_cast<char> (random (256));
+             return c;
+         } },
+        { "cut short", 100, [&] (std::vector<char> c) { return c.resize (random (static_cast<uint32_t> (c.size()))), c; } },
+        { "XML length rewritten", 100, [&] (std::vector<char> c) {
+             for (size_t i = 4; i < 8; ++i)
+                 c[i] = static_cast<char> (random (256));
+             return c;
+         } },
+        { "empty", 1, [] (std::vector<char>) { return std::vector<char>(); } },
+        { "foreign tree", 1, [&] (std::vector<char>) { return packed (R"(<OTHER><PARAM id="plim" value="80"/></OTHER>)"); } },
+        { "knob out of range", 1, [&] (std::vector<char>) { return packed (R"(<STATE><PARAM id="plim" value="1e30"/></STATE>)"); } },
+        { "knob not a number", 1, [&] (std::vector<char>) { return packed (R"(<STATE><PARAM id="plim" value="nan"/></STATE>)"); } },
+        { "30000 levels deep", 1, [&] (std::vector<char>) { return packed (nested); } },
+    };
+
+    Instance target (effect, effectId, AAX_eStemFormat_Stereo, 2, sampleRate);
+    target.setNormalised ("plim", 0.2);
+    target.prepare();
+    // Every chunk the module saves is damaged in turn: the framework's own state
+    // (the last) and the SDK's parameter chunk.
+    for (const auto& original : chunks)
+        for (const auto& damage : damages)
+        {
+            std::string poisoned;
+            for (int attempt = 0; attempt < damage.tries; ++attempt)
+            {
+                target.loadChunk ({ original.id, damage.apply (original.data) });
+                const double value = target.normalised ("plim");
+                const auto text = target.parameterText ("plim");
+                const bool numeric = ! text.empty() && text.size() < 4 && text.find_first_not_of ("0123456789") == std::string::npos
+                                     && std::stoi (text) <= 100;
+                if (! std::isfinite (value) || value < 0.0 || value > 1.0 || ! numeric)
+                    poisoned = std::to_string (value) + " \"" + text + "\"";
+            }
+            std::vector<std::vector<float>> audio (2, std::vector<float> (4 * blockSize, 0.25f));
+            target.run (audio, blockSize);
+            const auto id = plim::aaxhost::fourCharCode (static_cast<AAX_CPropertyValue> (original.id));
+            checks.expect (poisoned.empty() && finiteAndAudible (audio),
+                           "damaged '" + id + "' chunk, " + damage.name + ": knob in range, audio finite",
+                           poisoned.empty() ? std::to_string (damage.tries) + " tries" : poisoned);
+        }
+    restoreAll (target);
+    checks.expect (std::abs (target.normalised ("plim") - 0.645) < 0.0011, "an intact chunk still restores afterwards",
+                   target.parameterText ("plim"));
+}
+
 void checkInstances (Checks& checks, const plim::aaxhost::EffectDescriptor& effect, const std::string& effectId,
                      const std::string& expectedFile, const std::string& folder)
 {
@@ -354,6 +470,7 @@ void checkInstances (Checks& checks, const plim::aaxhost::EffectDescriptor& effe
         checks.expect (finiteAndAudible (audio), what + ": processes the demo");
     }
     checkProcessing (checks, effect, effectId, folder);
+    checkState (checks, effect, effectId);
 }
 
 void checkEntryPoints (Checks& checks, const std::string& bundle, const std::string& expectedDescription, const std::string& folder)

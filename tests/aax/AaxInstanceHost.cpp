@@ -4,6 +4,7 @@
 #include <AAX_UIDs.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -133,33 +134,39 @@ bool Instance::setNormalised (const char* id, double value)
     return ok;
 }
 
-std::vector<char> Instance::saveChunk()
+std::vector<Chunk> Instance::saveChunks()
 {
+    std::vector<Chunk> chunks;
     int32_t count = 0;
-    AAX_CTypeID id = 0;
-    uint32_t size = 0;
-    if (parameters->GetNumberOfChunks (&count) != AAX_SUCCESS || count < 1 || parameters->GetChunkIDFromIndex (0, &id) != AAX_SUCCESS
-        || parameters->GetChunkSize (id, &size) != AAX_SUCCESS)
-        return {};
-    std::vector<char> storage (sizeof (AAX_SPlugInChunk) + size);
-    auto* chunk = reinterpret_cast<AAX_SPlugInChunk*> (storage.data());
-    chunk->fSize = static_cast<int32_t> (size);
-    chunk->fChunkID = id;
-    if (parameters->GetChunk (id, chunk) != AAX_SUCCESS || chunk->fSize < 0 || static_cast<uint32_t> (chunk->fSize) > size)
-        return {};
-    return { chunk->fData, chunk->fData + chunk->fSize };
+    parameters->GetNumberOfChunks (&count);
+    for (int32_t index = 0; index < count; ++index)
+    {
+        AAX_CTypeID id = 0;
+        uint32_t size = 0;
+        if (parameters->GetChunkIDFromIndex (index, &id) != AAX_SUCCESS || parameters->GetChunkSize (id, &size) != AAX_SUCCESS)
+            return {};
+        std::vector<char> storage (sizeof (AAX_SPlugInChunk) + size);
+        auto* chunk = reinterpret_cast<AAX_SPlugInChunk*> (storage.data());
+        chunk->fSize = static_cast<int32_t> (size);
+        chunk->fChunkID = id;
+        if (parameters->GetChunk (id, chunk) != AAX_SUCCESS || chunk->fSize < 0 || static_cast<uint32_t> (chunk->fSize) > size)
+            return {};
+        // The data runs past the struct's one-byte array, as the SDK allows.
+        const auto* bytes = storage.data() + offsetof (AAX_SPlugInChunk, fData);
+        chunks.push_back ({ id, { bytes, bytes + chunk->fSize } });
+    }
+    return chunks;
 }
 
-AAX_Result Instance::loadChunk (const std::vector<char>& data)
+AAX_Result Instance::loadChunk (const Chunk& saved)
 {
-    AAX_CTypeID id = 0;
-    parameters->GetChunkIDFromIndex (0, &id);
-    std::vector<char> storage (sizeof (AAX_SPlugInChunk) + data.size());
+    std::vector<char> storage (sizeof (AAX_SPlugInChunk) + saved.data.size());
     auto* chunk = reinterpret_cast<AAX_SPlugInChunk*> (storage.data());
-    chunk->fSize = static_cast<int32_t> (data.size());
-    chunk->fChunkID = id;
-    std::copy (data.begin(), data.end(), chunk->fData);
-    const auto result = parameters->SetChunk (id, chunk);
+    chunk->fSize = static_cast<int32_t> (saved.data.size());
+    chunk->fChunkID = saved.id;
+    if (! saved.data.empty())
+        std::memcpy (storage.data() + offsetof (AAX_SPlugInChunk, fData), saved.data.data(), saved.data.size());
+    const auto result = parameters->SetChunk (saved.id, chunk);
     parameters->GenerateCoefficients();
     return result;
 }

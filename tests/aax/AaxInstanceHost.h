@@ -68,6 +68,12 @@ public:
     std::map<AAX_CFieldIndex, std::vector<char>> packets;
 };
 
+struct Chunk
+{
+    AAX_CTypeID id = 0;
+    std::vector<char> data;
+};
+
 // One instance of the effect on a mono or stereo track, created, initialised and
 // run as a host does: the effect parameters object from the description's
 // factory, its private data made through ResetFieldData, and audio through the
@@ -91,8 +97,10 @@ public:
     // post what changed (the bypass reaches the algorithm as a packet).
     bool setNormalised (const char* id, double value);
 
-    std::vector<char> saveChunk();
-    AAX_Result loadChunk (const std::vector<char>& data);
+    // Every chunk of the instance's settings, in the module's order, as a host
+    // saves them with a project; and one of them given back.
+    std::vector<Chunk> saveChunks();
+    AAX_Result loadChunk (const Chunk& chunk);
 
     // Runs [channels][samples] of audio in place through the process procedure in blocks of blockSize.
     void run (std::vector<std::vector<float>>& audio, int blockSize);
