@@ -9,6 +9,7 @@
 #include "AaxDescriptionHost.h"
 #include "AaxInstanceHost.h"
 
+#include <AAX_IACFEffectGUI.h>
 #include <AAX_UIDs.h>
 #include <AAX_Version.h>
 #include <acfbaseapi.h>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <regex>
+#include <set>
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -442,6 +444,120 @@ void checkState (Checks& checks, const plim::aaxhost::EffectDescriptor& effect, 
                    target.parameterText ("plim"));
 }
 
+
+// Runs the host's message loop for a while, waking the editor as hosts do.
+void pump (AAX_IACFEffectGUI* gui, int milliseconds)
+{
+    const auto end = GetTickCount64() + static_cast<ULONGLONG> (milliseconds);
+    while (GetTickCount64() < end)
+    {
+        MSG message;
+        while (PeekMessageA (&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage (&message);
+            DispatchMessageA (&message);
+        }
+        if (gui != nullptr)
+            gui->TimerWakeup();
+        Sleep (15);
+    }
+}
+
+// What the screen shows of the window's client area, read back through GDI.
+std::vector<uint32_t> capture (HWND window, int& width, int& height)
+{
+    RECT client {};
+    GetClientRect (window, &client);
+    width = client.right;
+    height = client.bottom;
+    POINT origin { 0, 0 };
+    ClientToScreen (window, &origin);
+    HDC screen = GetDC (nullptr);
+    HDC memory = CreateCompatibleDC (screen);
+    HBITMAP bitmap = CreateCompatibleBitmap (screen, width, height);
+    auto* old = SelectObject (memory, bitmap);
+    BitBlt (memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    SelectObject (memory, old);
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof (BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<uint32_t> pixels (static_cast<size_t> (width * height));
+    GetDIBits (memory, bitmap, 0, static_cast<UINT> (height), pixels.data(), &info, DIB_RGB_COLORS);
+    DeleteObject (bitmap);
+    DeleteDC (memory);
+    ReleaseDC (nullptr, screen);
+    for (auto& pixel : pixels)
+        pixel &= 0xffffffu;
+    return pixels;
+}
+
+// The editor in a view container on a window of the host's own: opened, shown
+// with its art, repainted when the knob moves, and closed again.
+void checkEditor (Checks& checks, const plim::aaxhost::EffectDescriptor& effect, const std::string& effectId)
+{
+    const auto create = effect.procs.find (kAAX_ProcPtrID_Create_EffectGUI);
+    if (! checks.expect (create != effect.procs.end(), "the effect gives its editor factory"))
+        return;
+    Instance instance (effect, effectId, AAX_eStemFormat_Stereo, 2, sampleRate);
+    instance.prepare();
+
+    WNDCLASSA windowClass {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA (nullptr);
+    windowClass.lpszClassName = "PlimAaxHostWindow";
+    windowClass.hbrBackground = static_cast<HBRUSH> (GetStockObject (BLACK_BRUSH));
+    RegisterClassA (&windowClass);
+    HWND window = CreateWindowExA (0, windowClass.lpszClassName, "Plim", WS_POPUP | WS_VISIBLE, 40, 40, 560, 420, nullptr, nullptr,
+                                   windowClass.hInstance, nullptr);
+    plim::aaxhost::ViewContainer container (window);
+
+    IACFUnknown* made = reinterpret_cast<AAXCreateObjectProc> (create->second)();
+    AAX_IACFEffectGUI* gui = nullptr;
+    if (made != nullptr)
+        made->QueryInterface (IID_IAAXEffectGUIV1, reinterpret_cast<void**> (&gui));
+    if (! checks.expect (gui != nullptr && gui->Initialize (&instance.controller) == AAX_SUCCESS, "editor created and initialised"))
+    {
+        DestroyWindow (window);
+        return;
+    }
+    gui->SetViewContainer (&container);
+    AAX_Point size { 0.0f, 0.0f };
+    gui->GetViewSize (&size);
+    SetWindowPos (window, nullptr, 0, 0, static_cast<int> (size.horz), static_cast<int> (size.vert), SWP_NOMOVE | SWP_NOZORDER);
+    pump (gui, 2000);
+    checks.expect (size.horz >= 560 && size.vert >= 420 && static_cast<int> (size.horz) * 3 == static_cast<int> (size.vert) * 4,
+                   "editor size fits the 560x420 canvas", std::to_string (static_cast<int> (size.horz)) + "x" + std::to_string (static_cast<int> (size.vert)));
+
+    // The full face is drawn from bitmap layers with thousands of shades; the
+    // reduced face's vector knob and light have a few hundred at most.
+    int width = 0, height = 0;
+    const auto picture = capture (window, width, height);
+    const std::set<uint32_t> colours (picture.begin(), picture.end());
+    checks.expect (colours.size() > 3000, "editor paints its art in the host's window", std::to_string (colours.size()) + " colours");
+
+    instance.setNormalised ("plim", 1.0);
+    gui->ParameterUpdated ("plim");
+    pump (gui, 1500);
+    int changed = 0;
+    const auto after = capture (window, width, height);
+    for (size_t i = 0; i < std::min (picture.size(), after.size()); ++i)
+        changed += picture[i] != after[i] ? 1 : 0;
+    checks.expect (changed > width * height / 200, "editor repaints when the knob moves", std::to_string (changed) + " pixels changed");
+
+    gui->SetViewContainer (nullptr);
+    gui->Uninitialize();
+    const auto references = gui->Release();
+    pump (nullptr, 300);
+    DestroyWindow (window);
+    // The SDK's wrapper lets go of the view container without releasing it
+    // (the host owns it), so only the editor's own count is the module's to keep.
+    checks.expect (references == 0, "editor closed and released", std::to_string (references) + " references left");
+}
+
 void checkInstances (Checks& checks, const plim::aaxhost::EffectDescriptor& effect, const std::string& effectId,
                      const std::string& expectedFile, const std::string& folder)
 {
@@ -471,6 +587,7 @@ void checkInstances (Checks& checks, const plim::aaxhost::EffectDescriptor& effe
     }
     checkProcessing (checks, effect, effectId, folder);
     checkState (checks, effect, effectId);
+    checkEditor (checks, effect, effectId);
 }
 
 void checkEntryPoints (Checks& checks, const std::string& bundle, const std::string& expectedDescription, const std::string& folder)

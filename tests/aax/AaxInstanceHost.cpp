@@ -23,6 +23,13 @@ Controller::Controller (std::string id, AAX_EStemFormat format, double rate)
 {
 }
 
+ACFRESULT Controller::QueryInterface (const acfIID& iid, void** out)
+{
+    if (effectParameters != nullptr && sameId (iid, IID_IAAXEffectParametersV1))
+        return effectParameters->QueryInterface (iid, out);
+    return HostObject::QueryInterface (iid, out);
+}
+
 AAX_Result Controller::GetEffectID (AAX_IString* id) const
 {
     if (id != nullptr)
@@ -59,6 +66,16 @@ AAX_Result Controller::ClearMeterClipped (AAX_CTypeID) const { return AAX_SUCCES
 AAX_Result Controller::GetMeterCount (uint32_t* count) const { return *count = 0, AAX_SUCCESS; }
 AAX_Result Controller::GetNextMIDIPacket (AAX_CFieldIndex*, AAX_CMidiPacket*) { return AAX_ERROR_UNIMPLEMENTED; } // no MIDI here
 
+ViewContainer::ViewContainer (void* hostWindow) : HostObject (IID_IAAXViewContainerV1), window (hostWindow) {}
+
+int32_t ViewContainer::GetType() { return AAX_eViewContainer_Type_HWND; }
+void* ViewContainer::GetPtr() { return window; }
+AAX_Result ViewContainer::GetModifiers (uint32_t* modifiers) { return *modifiers = 0, AAX_SUCCESS; }
+AAX_Result ViewContainer::SetViewSize (AAX_Point& size) { return requested = size, AAX_SUCCESS; }
+AAX_Result ViewContainer::HandleParameterMouseDown (AAX_CParamID, uint32_t) { return AAX_SUCCESS; }
+AAX_Result ViewContainer::HandleParameterMouseDrag (AAX_CParamID, uint32_t) { return AAX_SUCCESS; }
+AAX_Result ViewContainer::HandleParameterMouseUp (AAX_CParamID, uint32_t) { return AAX_SUCCESS; }
+
 Instance::Instance (const EffectDescriptor& effect, const std::string& effectId, AAX_EStemFormat stem, int channelCount, double sampleRate)
     : controller (effectId, stem, sampleRate), channels (channelCount)
 {
@@ -81,6 +98,7 @@ Instance::Instance (const EffectDescriptor& effect, const std::string& effectId,
     made->QueryInterface (IID_IAAXEffectParametersV1, reinterpret_cast<void**> (&parameters));
     if (parameters == nullptr)
         return;
+    controller.effectParameters = parameters;
 
     // Each data-in port starts as a zero packet until the module posts one.
     for (const auto& [field, size] : component->dataInPortSizes)

@@ -8,6 +8,7 @@
 #include "AaxDescriptionHost.h"
 
 #include <AAX_IACFController.h>
+#include <AAX_IACFViewContainer.h>
 #include <AAX_IACFEffectParameters.h>
 #include <AAX_IString.h>
 
@@ -60,7 +61,11 @@ public:
     AAX_Result GetMeterCount (uint32_t* count) const override;
     AAX_Result GetNextMIDIPacket (AAX_CFieldIndex*, AAX_CMidiPacket*) override;
 
+    ACFRESULT ACFMETHODCALLTYPE QueryInterface (const acfIID& iid, void** out) override;
+
     std::string effectId;
+    // What the instance's editor asks the controller for: its effect parameters.
+    IACFUnknown* effectParameters = nullptr;
     AAX_EStemFormat stem;
     double sampleRate;
     int32_t latency = 0;
@@ -72,6 +77,23 @@ struct Chunk
 {
     AAX_CTypeID id = 0;
     std::vector<char> data;
+};
+
+// A window of the host's own, handed to the editor as its view container.
+class ViewContainer final : public HostObject<AAX_IACFViewContainer>
+{
+public:
+    explicit ViewContainer (void* window);
+    int32_t GetType() override;
+    void* GetPtr() override;
+    AAX_Result GetModifiers (uint32_t* modifiers) override;
+    AAX_Result SetViewSize (AAX_Point& size) override;
+    AAX_Result HandleParameterMouseDown (AAX_CParamID, uint32_t) override;
+    AAX_Result HandleParameterMouseDrag (AAX_CParamID, uint32_t) override;
+    AAX_Result HandleParameterMouseUp (AAX_CParamID, uint32_t) override;
+
+    void* window;
+    AAX_Point requested { 0.0f, 0.0f };
 };
 
 // One instance of the effect on a mono or stereo track, created, initialised and
