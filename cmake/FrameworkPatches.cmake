@@ -43,9 +43,16 @@ function(_framework_patch_apply root what)
             OUTPUT_VARIABLE output
             ERROR_VARIABLE output)
         if(failed)
-            message(FATAL_ERROR "The framework patch ${diff} does not apply to ${what}:\n${output}")
+            message(FATAL_ERROR "The patch ${diff} does not apply to ${what}:\n${output}")
         endif()
     endforeach()
+endfunction()
+
+# Points <target>'s sources below <from> at the same files below <to>.
+function(_framework_compile_copy target from to)
+    get_target_property(sources ${target} INTERFACE_SOURCES)
+    list(TRANSFORM sources REPLACE "^${from}/" "${to}/")
+    set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES "${sources}")
 endfunction()
 
 # framework_patch_module(<module> <diff>...)
@@ -60,9 +67,7 @@ function(framework_patch_module module)
         file(WRITE "${copy_root}/${module}.stamp" "${key}")
     endif()
 
-    get_target_property(sources ${module} INTERFACE_SOURCES)
-    list(TRANSFORM sources REPLACE "^${JUCE_MODULES_DIR}/${module}/" "${copy_root}/${module}/")
-    set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES "${sources}")
+    _framework_compile_copy(${module} "${JUCE_MODULES_DIR}/${module}" "${copy_root}/${module}")
 endfunction()
 
 # framework_patch_wrapper(<format> <source> <diff>...)
@@ -123,9 +128,7 @@ function(framework_patch_client format)
         file(WRITE "${PLIM_FRAMEWORK_COPY_ROOT}/${name}.stamp" "${key}")
     endif()
 
-    get_target_property(sources ${name} INTERFACE_SOURCES)
-    list(TRANSFORM sources REPLACE "^${JUCE_MODULES_DIR}/juce_audio_plugin_client/" "${copy_root}/juce_audio_plugin_client/")
-    set_property(TARGET ${name} PROPERTY INTERFACE_SOURCES "${sources}")
+    _framework_compile_copy(${name} "${JUCE_MODULES_DIR}/juce_audio_plugin_client" "${copy_root}/juce_audio_plugin_client")
 endfunction()
 
 # libpng errors (a corrupt or cut-off picture) returned from the error handler into

@@ -48,17 +48,7 @@ if(NOT previous STREQUAL key)
     file(MAKE_DIRECTORY "${PLIM_AAX_SDK_COPY}")
     file(COPY "${PLIM_AAX_SDK_SOURCE}/Interfaces" "${PLIM_AAX_SDK_SOURCE}/Libs" "${PLIM_AAX_SDK_SOURCE}/Utilities"
          DESTINATION "${PLIM_AAX_SDK_COPY}")
-    foreach(diff IN LISTS PLIM_AAX_SDK_DIFFS)
-        execute_process(
-            COMMAND "${PLIM_PATCH}" --batch --forward --silent -p1 -d "${PLIM_AAX_SDK_COPY}"
-                    -i "${CMAKE_SOURCE_DIR}/cmake/patches/${diff}"
-            RESULT_VARIABLE failed
-            OUTPUT_VARIABLE output
-            ERROR_VARIABLE output)
-        if(failed)
-            message(FATAL_ERROR "The AAX SDK patch ${diff} does not apply to ${PLIM_AAX_SDK_SOURCE}:\n${output}")
-        endif()
-    endforeach()
+    _framework_patch_apply("${PLIM_AAX_SDK_COPY}" "the AAX SDK at ${PLIM_AAX_SDK_SOURCE}" ${PLIM_AAX_SDK_DIFFS})
     file(WRITE "${stamp}" "${key}")
 endif()
 

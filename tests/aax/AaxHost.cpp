@@ -1,10 +1,15 @@
 // plim-aax-host BUNDLE DESCRIBE: loads Plim.aaxplugin as an AAX host does (the
-// module at Contents/x64, its page tables beside it) and drives its entry points:
-// SDK version, start-up, registration with a host that offers no interfaces (a
-// broken host must get an error, not a crash), registration into a collection of
-// this host's own, whose description must match DESCRIBE (what `plim-render
-// --describe` printed on Linux), unload and shutdown. One line per check; the
-// last line says "plim-aax-host: all N checks passed" only when every one did.
+// module at Contents/x64, its page tables beside it) and drives it through its
+// entry points and the SDK's host interfaces, with objects laid out as a
+// Microsoft-compiled host's are: registration with a host that offers nothing
+// (an error, not a crash) and into a collection of its own, whose description
+// must match DESCRIBE (what `plim-render --describe` printed on Linux); mono and
+// stereo instances, their parameters and value strings; the demo at knobs 30 and
+// 80 and bypassed through the process procedure against the Linux build's output
+// beside DESCRIBE (within 1e-6); the settings chunks restored into a new instance,
+// and damaged or hostile ones; the editor in a window of its own; release,
+// unload and shutdown. One line per check; the last line says "plim-aax-host:
+// all N checks passed" only when every one did.
 
 #include "AaxDescriptionHost.h"
 #include "AaxInstanceHost.h"
@@ -143,7 +148,6 @@ void checkDescription (Checks& checks, const std::string& described, const std::
     }
     checks.expect (same, "the module describes itself as plim-render --describe does", std::to_string (got.size()) + " lines");
 }
-
 
 using plim::aaxhost::HostString;
 using plim::aaxhost::Instance;
@@ -328,7 +332,6 @@ void checkProcessing (Checks& checks, const plim::aaxhost::EffectDescriptor& eff
     }
 }
 
-
 // Saved settings through the host's chunk: restored into a new instance, and
 // damaged or hostile chunks (the kinds the VST3 and LV2 state tests use) that
 // must neither crash the module nor leave the knob out of its range.
@@ -443,7 +446,6 @@ void checkState (Checks& checks, const plim::aaxhost::EffectDescriptor& effect, 
     checks.expect (std::abs (target.normalised ("plim") - 0.645) < 0.0011, "an intact chunk still restores afterwards",
                    target.parameterText ("plim"));
 }
-
 
 // Runs the host's message loop for a while, waking the editor as hosts do.
 void pump (AAX_IACFEffectGUI* gui, int milliseconds)
