@@ -2,13 +2,13 @@
 """Compares the vtables of the AAX interfaces that cross between host and plug-in
 as Microsoft's compiler lays them out (hosts) and as MinGW does (the plug-in).
 
-    check_vtables.py --microsoft SDK --mingw SDK [--expect-mismatch CLASS]...
+    check_vtables.py --microsoft SDK (--mingw SDK | --patch DIFF...) [--gcc G++] [--expect-mismatch CLASS]...
 
 --microsoft names the SDK as published (what a host is built from), --mingw the
 patched copy the plug-in is built from. Both are laid out by clang, once for the
 Microsoft ABI (x86_64-pc-windows-msvc) and once for MinGW's (x86_64-w64-windows-gnu,
 the Itanium ABI that MinGW's GCC follows), with stub standard headers: only the
-layout matters. Exits 0 when every class has the same slots in the same order; with
+layout matters. With --gcc, MinGW's GCC confirms each MinGW table's slot count. Exits 0 when every class has the same slots in the same order; with
 --expect-mismatch, when exactly the named classes differ (the check's own test).
 """
 
@@ -138,14 +138,38 @@ def parse(dump, target):
     return tables
 
 
+def gcc_slot_counts(gcc, sdk, headers, work):
+    """MinGW's GCC itself, on the same headers: {class: number of vtable slots}.
+    Its class dump leaves pure virtual functions unnamed, so it serves to confirm
+    that clang's MinGW layout has as many slots as the compiler that builds the
+    plug-in gives (a destructor's two slots, for one)."""
+    probe = work / "probe-gcc.cpp"
+    probe.write_text("".join(f'#include "{h}"\n' for h in headers))
+    interfaces = sdk / "Interfaces"
+    result = subprocess.run([gcc, "-std=c++17", "-fsyntax-only", "-w", "-I", str(interfaces), "-I", str(interfaces / "ACF"),
+                             "-fdump-lang-class", str(probe)], capture_output=True, text=True, cwd=work)
+    dumps = list(work.glob("*.class"))
+    if result.returncode != 0 or not dumps:
+        sys.exit(f"check_vtables: {gcc} failed:\n{result.stderr[-4000:]}")
+    counts = {}
+    # "Vtable for X" then "X::_ZTV...: N entries": offset-to-top and RTTI come first.
+    for name, entries in re.findall(r"^Vtable for (\w+)\n\S+: (\d+) entries", dumps[0].read_text(), re.M):
+        counts[name] = int(entries) - 2
+    return counts
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--microsoft", required=True, type=pathlib.Path)
     parser.add_argument("--mingw", type=pathlib.Path, help="the patched copy")
     parser.add_argument("--patch", action="append", default=[], type=pathlib.Path,
                         help="instead of --mingw: the --microsoft SDK with these diffs applied to a copy")
+    parser.add_argument("--gcc", help="MinGW's g++, to confirm the MinGW layout's slot counts")
     parser.add_argument("--expect-mismatch", action="append", default=[])
     args = parser.parse_args()
+    args.microsoft = args.microsoft.resolve()
+    if args.mingw is not None:
+        args.mingw = args.mingw.resolve()
 
     classes = polymorphic_classes(interface_headers(args.microsoft))
     with tempfile.TemporaryDirectory() as folder:
@@ -159,12 +183,16 @@ def main():
                                check=True)
         microsoft = layouts(args.microsoft, "x86_64-pc-windows-msvc", classes, interface_headers(args.microsoft), work)
         mingw = layouts(args.mingw, "x86_64-w64-windows-gnu", classes, interface_headers(args.mingw), work)
+        gcc = gcc_slot_counts(args.gcc, args.mingw, interface_headers(args.mingw), work) if args.gcc else None
 
     mismatches = []
     for name in classes:
         ms, gnu = microsoft.get(name), mingw.get(name)
         if ms is None or gnu is None:
             print(f"FAIL {name}: no table from {'clang (Microsoft)' if ms is None else 'clang (MinGW)'}")
+            mismatches.append(name)
+        elif gcc is not None and gcc.get(name) != len(gnu):
+            print(f"FAIL {name}: GCC gives {gcc.get(name)} slots, clang's MinGW layout {len(gnu)}")
             mismatches.append(name)
         elif ms != gnu:
             print(f"FAIL {name}: slots differ")
@@ -174,7 +202,7 @@ def main():
                 print(f"     {i:3} {'  ' if a == b else '!='} Microsoft {a}  |  MinGW {b}")
             mismatches.append(name)
         else:
-            print(f"ok   {name}: {len(ms)} slots")
+            print(f"ok   {name}: {len(ms)} slots{', as GCC has them' if gcc is not None else ''}")
 
     if args.expect_mismatch:
         ok = sorted(mismatches) == sorted(args.expect_mismatch)
