@@ -31,8 +31,6 @@ HEADERS = [
     "AAX_IDma.h",
 ]
 HEADER_GLOBS = ["AAX_IACF*.h"]
-# Not an interface: the SDK's own helper that only lives inside the plug-in.
-SKIP_CLASSES = {"AAX_IACFEffectParameters_V2_Unused"}
 
 STUBS = {
     "stdint.h": """#pragma once
@@ -62,7 +60,7 @@ def polymorphic_classes(headers):
         for match in re.finditer(r"^\s*class\s+(\w+)\b[^;{]*\{", text, re.M):
             name = match.group(1)
             body = text[match.end():match.end() + 20000]
-            if "virtual" in body.split("\n};")[0] and name not in SKIP_CLASSES and name not in names:
+            if "virtual" in body.split("\n};")[0] and name not in names:
                 names.append(name)
     return names
 
