@@ -21,7 +21,7 @@ XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24 -noreset")
 
 FUZZ_TRIES ?= 1000
 
-.PHONY: all deps build run test library sanitize tsan fuzz-state bench install uninstall clean windows windows-reference test-windows smoke-windows
+.PHONY: all deps build run test library sanitize tsan fuzz-state bench install uninstall clean windows windows-reference test-windows smoke-windows aax smoke-aax
 
 all: build
 
@@ -77,30 +77,51 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j$(JOBS) --target plim_all_benchmarks
 	@for b in $(BENCH_BUILD)/bench/*/*_bench; do echo "== $$b"; $(XRUN) $$b || exit 1; done
 
+# The AAX SDK, where there is one: the Windows tree is configured with it, so the
+# AAX shares that build (make aax).
+PLIM_AAX_SDK ?= $(wildcard $(CURDIR)/../shared/aax-sdk)
+
 # The Windows VST3 and Standalone, cross-built with MinGW-w64 (see README).
 windows: deps
 	@scripts/install-deps-windows $(WIN_DEPS)
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/MingwW64Toolchain.cmake \
 	    -DPLIM_WINDOWS_DEPS=$(CURDIR)/$(WIN_DEPS) \
-	    -DJUCE_DIR=$$(dirname $$(dpkg -L juce-modules-source | grep '/JUCEConfig.cmake$$')) $(CMAKE_FLAGS)
+	    -DJUCE_DIR=$$(dirname $$(dpkg -L juce-modules-source | grep '/JUCEConfig.cmake$$')) \
+	    $(if $(PLIM_AAX_SDK),-DPLIM_AAX_SDK=$(abspath $(PLIM_AAX_SDK))) $(CMAKE_FLAGS)
 	cmake --build $(WIN_BUILD) -j$(JOBS) --target Plim_VST3 Plim_Standalone
 	@echo "Windows plug-ins: $(WIN_BUILD)/Plim_artefacts/Release/VST3/Plim.vst3 and $(WIN_BUILD)/Plim_artefacts/Release/Standalone/Plim.exe"
+
+# The AAX in the same Windows build tree, from the AAX SDK at PLIM_AAX_SDK.
+aax:
+	@if [ -z "$(PLIM_AAX_SDK)" ]; then \
+	    echo "make aax: no AAX SDK at ../shared/aax-sdk. Give its folder: make aax PLIM_AAX_SDK=/path/to/aax-sdk" >&2; exit 1; fi
+	$(MAKE) windows PLIM_AAX_SDK=$(abspath $(PLIM_AAX_SDK))
+	cmake --build $(WIN_BUILD) -j$(JOBS) --target Plim_AAX
+	@echo "Windows AAX: $(WIN_BUILD)/Plim_artefacts/Release/AAX/Plim.aaxplugin"
+
+# The AAX's checks: its vtables against Microsoft's, its exports, and our host
+# under Wine against the Linux build.
+smoke-aax: aax windows-reference
+	cmake --build $(WIN_BUILD) -j$(JOBS) --target plim_aax_host
+	cd $(WIN_BUILD) && $(XRUN) ctest --output-on-failure -L aax
 
 # The Linux build's output that the Windows build is compared with.
 windows-reference: build
 	cmake --build $(BUILD) -j$(JOBS) --target plim-windows-reference
 	$(BUILD)/tests/windows/plim-windows-reference $(WIN_BUILD)/reference
+	$(BUILD)/plim-render --describe > $(WIN_BUILD)/reference/describe.txt
 
 # Under Wine: the smoke host against the VST3, then the unit suites.
 test-windows: windows windows-reference
 	cmake --build $(WIN_BUILD) -j$(JOBS) --target plim_all_tests
 	cd $(WIN_BUILD) && $(XRUN) ctest --output-on-failure -j$(JOBS)
 
-# The smoke host alone (what .ci/run runs).
+# The smoke host alone (what .ci/run runs), then the AAX's where the SDK is there.
 smoke-windows: windows windows-reference
 	cmake --build $(WIN_BUILD) -j$(JOBS) --target plim_smoke
 	cd $(WIN_BUILD) && $(XRUN) ctest --output-on-failure -L windows-smoke
+	@if [ -n "$(PLIM_AAX_SDK)" ]; then $(MAKE) smoke-aax; else echo "smoke-windows: no AAX SDK, so no AAX built or tested"; fi
 
 install: build
 	mkdir -p $(PREFIX_VST3) $(PREFIX_LV2) $(PREFIX_BIN)

@@ -43,9 +43,16 @@ function(_framework_patch_apply root what)
             OUTPUT_VARIABLE output
             ERROR_VARIABLE output)
         if(failed)
-            message(FATAL_ERROR "The framework patch ${diff} does not apply to ${what}:\n${output}")
+            message(FATAL_ERROR "The patch ${diff} does not apply to ${what}:\n${output}")
         endif()
     endforeach()
+endfunction()
+
+# Points <target>'s sources below <from> at the same files below <to>.
+function(_framework_compile_copy target from to)
+    get_target_property(sources ${target} INTERFACE_SOURCES)
+    list(TRANSFORM sources REPLACE "^${from}/" "${to}/")
+    set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES "${sources}")
 endfunction()
 
 # framework_patch_module(<module> <diff>...)
@@ -60,9 +67,7 @@ function(framework_patch_module module)
         file(WRITE "${copy_root}/${module}.stamp" "${key}")
     endif()
 
-    get_target_property(sources ${module} INTERFACE_SOURCES)
-    list(TRANSFORM sources REPLACE "^${JUCE_MODULES_DIR}/${module}/" "${copy_root}/${module}/")
-    set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES "${sources}")
+    _framework_compile_copy(${module} "${JUCE_MODULES_DIR}/${module}" "${copy_root}/${module}")
 endfunction()
 
 # framework_patch_wrapper(<format> <source> <diff>...)
@@ -94,6 +99,36 @@ function(framework_patch_wrapper format source)
     get_filename_component(source_dir "${source}" DIRECTORY)
     set_property(TARGET ${name} APPEND PROPERTY
         INTERFACE_INCLUDE_DIRECTORIES "${JUCE_MODULES_DIR}/juce_audio_plugin_client/${source_dir}")
+endfunction()
+
+# framework_patch_client(<format> <diff>...)
+# For a mend that spans the wrapper and the client's shared headers: the whole
+# juce_audio_plugin_client folder is copied with the package's file times kept, so
+# `#pragma once` takes each unpatched copy for the package's own header (GCC
+# compares time and contents) and nothing is declared twice. The files the diffs
+# touch get LF line ends first, as for framework_patch_wrapper. The format's
+# wrapper target then compiles the copy.
+function(framework_patch_client format)
+    set(name "juce_audio_plugin_client_${format}")
+    set(copy_root "${PLIM_FRAMEWORK_COPY_ROOT}/${name}")
+    _framework_patch_key(${name} stale key ${ARGN})
+    if(stale)
+        file(REMOVE_RECURSE "${copy_root}")
+        file(COPY "${JUCE_MODULES_DIR}/juce_audio_plugin_client" DESTINATION "${copy_root}")
+        foreach(diff IN LISTS ARGN)
+            file(STRINGS "${CMAKE_SOURCE_DIR}/cmake/patches/${diff}" touched REGEX "^\\+\\+\\+ b/")
+            foreach(line IN LISTS touched)
+                string(REGEX REPLACE "^\\+\\+\\+ b/([^\t]*).*" "\\1" path "${line}")
+                file(READ "${copy_root}/${path}" text)
+                string(REPLACE "\r\n" "\n" text "${text}")
+                file(WRITE "${copy_root}/${path}" "${text}")
+            endforeach()
+        endforeach()
+        _framework_patch_apply("${copy_root}" "${JUCE_MODULES_DIR}/juce_audio_plugin_client" ${ARGN})
+        file(WRITE "${PLIM_FRAMEWORK_COPY_ROOT}/${name}.stamp" "${key}")
+    endif()
+
+    _framework_compile_copy(${name} "${JUCE_MODULES_DIR}/juce_audio_plugin_client" "${copy_root}/juce_audio_plugin_client")
 endfunction()
 
 # libpng errors (a corrupt or cut-off picture) returned from the error handler into

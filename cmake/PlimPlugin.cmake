@@ -2,8 +2,8 @@
 # the tools all link. It compiles the framework with the plug-in's settings and
 # links the UI library, compiled once beside it (zr/CMakeLists.txt).
 
-if(PLIM_AAX_SDK)
-    juce_set_aax_sdk_path("${PLIM_AAX_SDK}")
+if(PLIM_AAX_SDK AND PLIM_FORMATS)
+    include(cmake/PlimAax.cmake)
 endif()
 
 if(PLIM_FORMATS)
@@ -79,6 +79,10 @@ target_link_libraries(Plim
 set_target_properties(Plim PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # Warnings for our sources only; the framework's module sources keep their own flags.
 set_source_files_properties(${PLIM_PLUGIN_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
+
+if(TARGET Plim_AAX)
+    plim_aax_bundle()
+endif()
 
 if(TARGET Plim_LV2)
     # Debian's settings header would otherwise name the bundle by the product name.
