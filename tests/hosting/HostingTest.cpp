@@ -257,9 +257,8 @@ TEST_P (Hosted, StateRestoresTheKnobInAFreshInstance)
 
 TEST_P (Hosted, TellsTheHostTheKnobsStartingValueOnce)
 {
-    // An LV2 host learns a property's value only from the plug-in's patch:Set
-    // messages, which the wrapper sent for changed values alone: a host that
-    // does not read the bundle's default never learnt the untouched knob's.
+    // The knob is an LV2 control port: the host takes its starting value from
+    // the bundle's default and hears it once, not again with every block.
     if (juce::String (GetParam().name) != "LV2")
         GTEST_SKIP() << "a VST3 host reads values from the plug-in's controller";
 
