@@ -500,22 +500,25 @@ TEST_P (HostedState, LengthPrefixesBeyondTheTextAreRefused)
 
     struct Case
     {
-        juce::String prefix;
+        juce::String text;
         bool restores;
     };
+    const auto withPrefix = [&] (const juce::String& prefix) { return prefix + payload; };
     const Case cases[] {
-        { juce::String (bytes) + ".", true },
-        { juce::String (capacity) + ".", true },
-        { "-1.", false },
-        { "3000000000.", false },
-        { "4000000000.", false },
-        { "2147483647.", false },
-        { juce::String (capacity + 1) + ".", false },
-        { "+" + juce::String (bytes) + ".", false },
-        { " " + juce::String (bytes) + ".", false },
-        { "99999999999999999999.", false },
-        { ".", false },
-        { "", false },
+        { withPrefix (juce::String (bytes) + "."), true },
+        { withPrefix (juce::String (capacity) + "."), true },
+        { withPrefix ("-1."), false },
+        { withPrefix ("3000000000."), false },
+        { withPrefix ("4000000000."), false },
+        { withPrefix ("2147483647."), false },
+        { withPrefix (juce::String (capacity + 1) + "."), false },
+        { withPrefix ("+" + juce::String (bytes) + "."), false },
+        { withPrefix (" " + juce::String (bytes) + "."), false },
+        { withPrefix ("99999999999999999999."), false },
+        { withPrefix ("."), false },
+        { withPrefix (""), false },
+        // a saved state string is plain ASCII
+        { withPrefix (juce::String (bytes) + ".") + juce::String::fromUTF8 ("\xc3\xa9"), false },
     };
     for (const auto& c : cases)
     {
@@ -526,11 +529,12 @@ TEST_P (HostedState, LengthPrefixesBeyondTheTextAreRefused)
             knob (*instance)->setValueNotifyingHost (value);
             settle (*instance);
         }
-        const auto state = lv2WithStateString (hostState, c.prefix + payload);
+        const auto state = lv2WithStateString (hostState, c.text);
         instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
         settle (*instance);
-        EXPECT_NEAR (pluginKnob(), c.restores ? 0.645f : 0.2f, 0.0011f) << "prefix \"" << c.prefix << "\"";
-        expectHealthy (c.prefix);
+        const auto shown = c.text.substring (0, 24);
+        EXPECT_NEAR (pluginKnob(), c.restores ? 0.645f : 0.2f, 0.0011f) << "\"" << shown << "...\"";
+        expectHealthy (shown);
     }
 }
 
