@@ -22,6 +22,7 @@
 
 // Last: its macros (None, Bool, ...) would rewrite the test framework's names.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace
 {
@@ -83,7 +84,7 @@ protected:
         for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
                                   "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
             XInternAtom (display, name, False);
-        parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 600, 500, 0, 0, 0);
+        parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1200, 1000, 0, 0, 0);
         XMapWindow (display, parent);
         XFlush (display);
 
@@ -138,16 +139,33 @@ protected:
         ASSERT_NE (idle, nullptr);
     }
 
-    // The host's idle calls, until the UI has written the knob port `count` times or a
-    // generous time has passed.
-    void idleUntilWrites (size_t count)
+    // The host's idle calls for a while, so the editor handles what reached its window.
+    void idleFor (int milliseconds)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-        while (knobWrites().size() < count && std::chrono::steady_clock::now() < deadline)
+        XFlush (display);
+        for (int i = 0; i < milliseconds / 10; ++i)
         {
             idle->idle (uiHandle);
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
         }
+    }
+
+    // The host's idle calls, until `done` or a generous time has passed.
+    template <typename Predicate>
+    void idleUntil (Predicate done)
+    {
+        XFlush (display);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        while (! done() && std::chrono::steady_clock::now() < deadline)
+        {
+            idle->idle (uiHandle);
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+    }
+
+    void idleUntilWrites (size_t count)
+    {
+        idleUntil ([&] { return knobWrites().size() >= count; });
     }
 
     std::vector<float> knobWrites() const
@@ -218,4 +236,52 @@ TEST_F (Lv2Ui, TheEditorTellsTheHostTheKnobItDidNotSet)
         idle->idle (uiHandle);
     EXPECT_EQ (knobWrites().size(), 2u);
     EXPECT_TRUE (host.touches.empty()) << "no gesture without the user";
+}
+
+TEST_F (Lv2Ui, ADragOnTheBellIsTouchedAndWritten)
+{
+    openEditor();
+    idleUntilWrites (1);
+    ASSERT_EQ (knobWrites().size(), 1u);
+
+    // The editor's window inside the host's, and the bell's pivot on it (design pixels
+    // of the 560 x 420 face, scaled to the window).
+    Window root {}, parentOfParent {}, *children = nullptr;
+    unsigned int count = 0;
+    ASSERT_TRUE (XQueryTree (display, parent, &root, &parentOfParent, &children, &count) && count == 1);
+    const Window editorWindow = children[0];
+    XFree (children);
+    XWindowAttributes attributes {};
+    ASSERT_TRUE (XGetWindowAttributes (display, editorWindow, &attributes));
+    int x = 0, y = 0;
+    Window child {};
+    XTranslateCoordinates (display, editorWindow, root, 0, 0, &x, &y, &child);
+    const float scale = static_cast<float> (attributes.width) / 560.0f;
+    x += static_cast<int> (190.431f * scale);
+    y += static_cast<int> (341.414f * scale);
+
+    XTestFakeMotionEvent (display, -1, x, y, 0);
+    idleFor (100);
+    XTestFakeButtonEvent (display, 1, True, 0);
+    for (int step = 1; step <= 12; ++step)
+    {
+        idleFor (30);
+        XTestFakeMotionEvent (display, -1, x, y - 10 * step, 0);
+    }
+    idleFor (30);
+    XTestFakeButtonEvent (display, 1, False, 0);
+    idleUntil ([&] { return host.touches.size() >= 2; });
+    idleFor (100);
+
+    const auto values = knobWrites();
+    ASSERT_GT (values.size(), 2u) << "the drag wrote no values";
+    EXPECT_GT (values.back(), 30.0f) << "dragged up";
+    const std::vector<std::pair<uint32_t, bool>> gesture { { knobPort, true }, { knobPort, false } };
+    EXPECT_EQ (host.touches, gesture) << "the drag is one touch of the knob's port";
+
+    // The host hands the last value back through the port: the plug-in keeps it.
+    hostKnob = values.back();
+    plugin->run (instance, 256);
+    idleFor (50);
+    EXPECT_EQ (knobWrites().size(), values.size()) << "nothing echoed";
 }
