@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -72,12 +75,69 @@ std::string landedStateString()
     return text;
 }
 
+/*  A display of the test's own: the test moves the pointer, which must not reach the
+    windows of other suites running at the same time. Xvfb picks a free display number
+    and writes it to a pipe (-displayfd), so parallel runs cannot collide.
+*/
+class OwnDisplay
+{
+public:
+    OwnDisplay()
+    {
+        int fds[2];
+        if (::pipe (fds) != 0)
+            return;
+        server = ::fork();
+        if (server == 0)
+        {
+            ::close (fds[0]);
+            const auto fd = std::to_string (fds[1]);
+            ::execl (PLIM_XVFB, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                     "-noreset", static_cast<char*> (nullptr));
+            ::_exit (127);
+        }
+        ::close (fds[1]);
+        std::string number;
+        char c = 0;
+        while (::read (fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close (fds[0]);
+        if (! number.empty())
+            name = ":" + number;
+    }
+
+    ~OwnDisplay()
+    {
+        if (server > 0)
+        {
+            ::kill (server, SIGTERM);
+            ::waitpid (server, nullptr, 0);
+        }
+    }
+
+    std::string name;
+
+private:
+    pid_t server = -1;
+};
+
 class Lv2Ui : public ::testing::Test
 {
 protected:
+    // Made before the plug-in is loaded, so it ends after the plug-in's framework, which
+    // keeps its connection to the display until the process ends.
+    static const OwnDisplay& ownDisplay()
+    {
+        static const OwnDisplay instance;
+        return instance;
+    }
+
+    static void SetUpTestSuite() { ::setenv ("DISPLAY", ownDisplay().name.c_str(), 1); }
+
     void SetUp() override
     {
-        display = XOpenDisplay (nullptr);
+        ASSERT_FALSE (ownDisplay().name.empty()) << "Xvfb did not start";
+        display = XOpenDisplay (ownDisplay().name.c_str());
         ASSERT_NE (display, nullptr) << "no X display";
         // A desktop's window manager has made these; the framework's windows only look
         // them up, and a virtual display without one has none.
