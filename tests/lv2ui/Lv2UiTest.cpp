@@ -76,34 +76,20 @@ std::string landedStateString()
 }
 
 /*  A display of the test's own: the test moves the pointer, which must not reach the
-    windows of other suites running at the same time. Xvfb picks a free display number
-    and writes it to a pipe (-displayfd), so parallel runs cannot collide.
+    windows of other suites running at the same time. Not one of the low numbers either:
+    a program that finds no DISPLAY falls back to :0, and it must not find this one.
+    Xvfb takes a number's lock itself (and ends when it is taken), and -displayfd says
+    when it is ready, so parallel runs cannot collide.
 */
 class OwnDisplay
 {
 public:
     OwnDisplay()
     {
-        int fds[2];
-        if (::pipe (fds) != 0)
-            return;
-        server = ::fork();
-        if (server == 0)
-        {
-            ::close (fds[0]);
-            const auto fd = std::to_string (fds[1]);
-            ::execl (PLIM_XVFB, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                     "-noreset", static_cast<char*> (nullptr));
-            ::_exit (127);
-        }
-        ::close (fds[1]);
-        std::string number;
-        char c = 0;
-        while (::read (fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close (fds[0]);
-        if (! number.empty())
-            name = ":" + number;
+        const int first = 400 + static_cast<int> (::getpid() % 400);
+        for (int number = first; number < first + 50 && name.empty(); ++number)
+            if (start (number))
+                name = ":" + std::to_string (number);
     }
 
     ~OwnDisplay()
@@ -118,6 +104,35 @@ public:
     std::string name;
 
 private:
+    bool start (int number)
+    {
+        int fds[2];
+        if (::pipe (fds) != 0)
+            return false;
+        server = ::fork();
+        if (server == 0)
+        {
+            ::close (fds[0]);
+            const auto display = ":" + std::to_string (number);
+            const auto fd = std::to_string (fds[1]);
+            ::execl (PLIM_XVFB, "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
+                     "-nolisten", "tcp", "-noreset", static_cast<char*> (nullptr));
+            ::_exit (127);
+        }
+        ::close (fds[1]);
+        std::string reported;
+        char c = 0;
+        while (::read (fds[0], &c, 1) == 1 && c != '\n')
+            reported += c;
+        ::close (fds[0]);
+        if (reported == std::to_string (number))
+            return true;
+        ::kill (server, SIGTERM);
+        ::waitpid (server, nullptr, 0);
+        server = -1;
+        return false;
+    }
+
     pid_t server = -1;
 };
 
