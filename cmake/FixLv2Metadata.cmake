@@ -26,3 +26,13 @@ if(defined EQUAL -1)
     string(APPEND text "\n<${PLUGIN_URI}:Program>\n${tab}a <http://www.w3.org/1999/02/22-rdf-syntax-ns#Property> ;\n${tab}rdfs:label \"Program\" .\n")
 endif()
 file(WRITE "${BUNDLE}/manifest.ttl" "${text}")
+
+# The knob shows as a whole number, as in the editor and the other formats.
+file(READ "${BUNDLE}/dsp.ttl" text)
+string(FIND "${text}" "units:render" rendered)
+if(rendered EQUAL -1)
+    string(REPLACE "${tab}${tab}lv2:symbol \"plim\" ;\n"
+                   "${tab}${tab}lv2:symbol \"plim\" ;\n${tab}${tab}units:unit [\n${tab}${tab}${tab}a units:Unit ;\n${tab}${tab}${tab}rdfs:label \"Plim\" ;\n${tab}${tab}${tab}units:symbol \"\" ;\n${tab}${tab}${tab}units:render \"%.0f\" ;\n${tab}${tab}] ;\n"
+                   text "${text}")
+endif()
+file(WRITE "${BUNDLE}/dsp.ttl" "${text}")

@@ -141,11 +141,14 @@ framework_patch_module(juce_graphics juce-png-error-returns.diff)
 # recursive tree reader.
 framework_patch_wrapper(VST3 VST3/juce_VST3_Wrapper.cpp juce-vst3-state-trailer.patch)
 
-# The LV2 client announced (patch:Set) only parameters that changed after it was
-# made and does not answer patch:Get, so a host that does not read the bundle's
-# defaults never learnt the starting values. Every parameter is now marked as
-# changed once when the client is made, so its first run announces each.
-framework_patch_wrapper(LV2 LV2/juce_LV2_Client.cpp juce-lv2-initial-values.diff)
+# The LV2 client made every parameter a patch property on required atom ports and
+# required the options and boundedBlockLength features, so plain hosts could not load
+# it, and hosts showed a property's value only once they had set it. Each parameter
+# is now an input control port (the editor's changes reach the host through the UI's
+# port writes, with touch), the atom ports are optional, no feature but urid:map is
+# required, blocks longer than the prepared size run in pieces, and a state string's
+# length prefix is bounded by its text.
+framework_patch_wrapper(LV2 LV2/juce_LV2_Client.cpp juce-lv2-control-ports.diff)
 
 if(WIN32)
     # Windows only: with no usable DXGI factory (no graphics driver) the display

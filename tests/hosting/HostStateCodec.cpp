@@ -44,10 +44,29 @@ StateCodec lv2StateCodec()
         return chunk;
     };
     codec.withChunk = [] (const juce::MemoryBlock& hostState, const juce::MemoryBlock& chunk) {
-        const auto turtle = hostState.toString();
-        const auto literal = lv2ChunkLiteral (turtle);
-        const auto text = turtle.replaceSection (literal.getStart(), literal.getLength(), chunk.toBase64Encoding());
-        return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        return lv2WithStateString (hostState, chunk.toBase64Encoding());
     };
     return codec;
+}
+
+juce::MemoryBlock lv2WithStateString (const juce::MemoryBlock& hostState, const juce::String& text)
+{
+    auto turtle = hostState.toString();
+    const auto literal = lv2ChunkLiteral (turtle);
+    turtle = turtle.replaceSection (literal.getStart(), literal.getLength(), text);
+
+    // The knob's entry in the list of port values: "[ lv2:symbol "plim" ; pset:value v ]"
+    // with the separator before or after it.
+    const int symbol = turtle.indexOf ("lv2:symbol \"plim\"");
+    if (symbol >= 0)
+    {
+        int start = turtle.substring (0, symbol).lastIndexOfChar ('[');
+        int end = turtle.indexOfChar (symbol, ']') + 1;
+        if (turtle.substring (0, start).trimEnd().endsWithChar (','))
+            start = turtle.substring (0, start).trimEnd().length() - 1;
+        else if (turtle.substring (end).trimStart().startsWithChar (','))
+            end = turtle.indexOfChar (end, ',') + 1;
+        turtle = turtle.replaceSection (start, end - start, {});
+    }
+    return juce::MemoryBlock (turtle.toRawUTF8(), turtle.getNumBytesAsUTF8());
 }

@@ -16,3 +16,7 @@ struct StateCodec
 StateCodec vst3StateCodec();
 // LV2: a Turtle state whose plug-in property is the chunk as a base-64 string.
 StateCodec lv2StateCodec();
+// The LV2 host state with the plug-in's state string replaced by `text` as it stands, and
+// without the knob's port value, so that only the plug-in's own state speaks for it (as in
+// states saved before the knob was a port).
+juce::MemoryBlock lv2WithStateString (const juce::MemoryBlock& hostState, const juce::String& text);

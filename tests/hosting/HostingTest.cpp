@@ -100,6 +100,19 @@ protected:
         }
     }
 
+    // Sets the knob the way a host applies a reloaded project: through the host, then a
+    // fresh preparation. (An LV2 host hands the value over as a port value in its next
+    // block; the framework's host loses values that were set but not yet handed over
+    // when it prepares, so the value is set and handed over first.)
+    static void prepareAt (juce::AudioPluginInstance& instance, float normalised)
+    {
+        instance.setPlayConfigDetails (2, 2, rate, blockSize);
+        instance.prepareToPlay (rate, blockSize);
+        knob (instance)->setValueNotifyingHost (normalised);
+        settle (instance);
+        instance.prepareToPlay (rate, blockSize);
+    }
+
     static juce::AudioBuffer<float> demo (double seconds)
     {
         const auto audio = plim::makeDemoSnare (rate, seconds);
@@ -212,10 +225,7 @@ TEST_P (Hosted, ProcessesTheDemoLikeOurOwnProcessor)
     {
         auto instance = instantiate();
         ASSERT_NE (instance, nullptr);
-        auto* parameter = knob (*instance);
-        parameter->setValueNotifyingHost (knobValue / 100.0f);
-        instance->setPlayConfigDetails (2, 2, rate, blockSize);
-        instance->prepareToPlay (rate, blockSize);
+        prepareAt (*instance, knobValue / 100.0f);
 
         const auto hosted = run (*instance, input);
         const auto ours = reference (input, knobValue);
@@ -229,8 +239,7 @@ TEST_P (Hosted, StateRestoresTheKnobInAFreshInstance)
 {
     auto first = instantiate();
     ASSERT_NE (first, nullptr);
-    knob (*first)->setValueNotifyingHost (0.645f);
-    first->prepareToPlay (rate, blockSize);
+    prepareAt (*first, 0.645f);
     settle (*first);
     juce::MemoryBlock state;
     first->getStateInformation (state);
@@ -248,9 +257,8 @@ TEST_P (Hosted, StateRestoresTheKnobInAFreshInstance)
 
 TEST_P (Hosted, TellsTheHostTheKnobsStartingValueOnce)
 {
-    // An LV2 host learns a property's value only from the plug-in's patch:Set
-    // messages, which the wrapper sent for changed values alone: a host that
-    // does not read the bundle's default never learnt the untouched knob's.
+    // The knob is an LV2 control port: the host takes its starting value from
+    // the bundle's default and hears it once, not again with every block.
     if (juce::String (GetParam().name) != "LV2")
         GTEST_SKIP() << "a VST3 host reads values from the plug-in's controller";
 
@@ -367,13 +375,13 @@ protected:
             return;
         instance = instantiate();
         ASSERT_NE (instance, nullptr);
-        knob (*instance)->setValueNotifyingHost (0.645f);
-        instance->prepareToPlay (rate, blockSize);
+        prepareAt (*instance, 0.645f);
         settle (*instance);
         instance->getStateInformation (hostState);
         chunk = GetParam().state.chunkOf (hostState);
         ASSERT_GT (chunk.getSize(), 16u) << "the plug-in's chunk inside the host's state";
         knob (*instance)->setValueNotifyingHost (0.2f);
+        settle (*instance);
     }
 
     void load (const juce::MemoryBlock& pluginChunk)
@@ -392,6 +400,19 @@ protected:
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < audio.getNumSamples(); ++i)
                 ASSERT_TRUE (std::isfinite (audio.getSample (c, i))) << what;
+    }
+
+    // The knob as the plug-in itself holds it, read from its own saved chunk: an LV2 host
+    // shows its port value, which a state without port values leaves as it was.
+    float pluginKnob() const
+    {
+        juce::MemoryBlock state;
+        instance->getStateInformation (state);
+        const auto own = GetParam().state.chunkOf (state);
+        if (const auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), static_cast<int> (own.getSize())))
+            if (const auto* param = xml->getChildByAttribute ("id", "plim"))
+                return static_cast<float> (param->getDoubleAttribute ("value", -100.0)) / 100.0f;
+        return -1.0f;
     }
 
     std::unique_ptr<juce::AudioPluginInstance> instance;
@@ -415,14 +436,14 @@ TEST_P (HostedState, ATrailerSizeLargerThanTheChunkIsIgnored)
     load (damaged);
     expectHealthy ("size 16777216");
     settle (*instance);
-    EXPECT_NEAR (knob (*instance)->getValue(), 0.645f, 0.0011f) << "the plug-in's own part still restores";
+    EXPECT_NEAR (pluginKnob(), 0.645f, 0.0011f) << "the plug-in's own part still restores";
 }
 
 TEST_P (HostedState, DeepNestingIsRefusedInBothFormats)
 {
     load (deeplyNestedState (30000));
     settle (*instance);
-    EXPECT_NEAR (knob (*instance)->getValue(), 0.2f, 1e-6f) << "refused, the knob stays";
+    EXPECT_NEAR (pluginKnob(), 0.2f, 1e-6f) << "refused, the knob stays";
     expectHealthy ("30000 levels");
 }
 
@@ -461,7 +482,76 @@ TEST_P (HostedState, DamagedChunksNeverCrashOrPoisonTheKnob)
 
     load (chunk);
     settle (*instance);
-    EXPECT_NEAR (knob (*instance)->getValue(), 0.645f, 0.0011f) << "an intact chunk still restores afterwards";
+    EXPECT_NEAR (pluginKnob(), 0.645f, 0.0011f) << "an intact chunk still restores afterwards";
+}
+
+TEST_P (HostedState, LengthPrefixesBeyondTheTextAreRefused)
+{
+    // The framework's state string is "<bytes>.<base 64>"; its decoder allocated whatever
+    // the prefix claimed (or threw for a negative one, which ended the host).
+    if (juce::String (GetParam().name) != "LV2")
+        GTEST_SKIP() << "only the LV2 state is a length-prefixed string";
+
+    const auto intact = chunk.toBase64Encoding();
+    const auto payload = intact.fromFirstOccurrenceOf (".", false, false);
+    const auto bytes = static_cast<int> (chunk.getSize());
+    // the bytes the payload's characters can hold, and one more
+    const auto capacity = payload.length() * 6 / 8;
+
+    struct Case
+    {
+        juce::String text;
+        bool restores;
+    };
+    const auto withPrefix = [&] (const juce::String& prefix) { return prefix + payload; };
+    const Case cases[] {
+        { withPrefix (juce::String (bytes) + "."), true },
+        { withPrefix (juce::String (capacity) + "."), true },
+        { withPrefix ("-1."), false },
+        { withPrefix ("3000000000."), false },
+        { withPrefix ("4000000000."), false },
+        { withPrefix ("2147483647."), false },
+        { withPrefix (juce::String (capacity + 1) + "."), false },
+        { withPrefix ("+" + juce::String (bytes) + "."), false },
+        { withPrefix (" " + juce::String (bytes) + "."), false },
+        { withPrefix ("99999999999999999999."), false },
+        { withPrefix ("."), false },
+        { withPrefix (""), false },
+        // a saved state string is plain ASCII
+        { withPrefix (juce::String (bytes) + ".") + juce::String::fromUTF8 ("\xc3\xa9"), false },
+    };
+    for (const auto& c : cases)
+    {
+        // The host's port may already read 0.2 while the plug-in holds a restored value:
+        // move it, so the plug-in hears 0.2 again.
+        for (const float value : { 0.25f, 0.2f })
+        {
+            knob (*instance)->setValueNotifyingHost (value);
+            settle (*instance);
+        }
+        const auto state = lv2WithStateString (hostState, c.text);
+        instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        settle (*instance);
+        const auto shown = c.text.substring (0, 24);
+        EXPECT_NEAR (pluginKnob(), c.restores ? 0.645f : 0.2f, 0.0011f) << "\"" << shown << "...\"";
+        expectHealthy (shown);
+    }
+}
+
+TEST_P (HostedState, AStateSavedBeforeTheKnobWasAPortRestoresIt)
+{
+    // Saved by the build in which the knob was a patch property, at 85 (in an Ardour
+    // session's plug-in state): no port value, only the plug-in's own string.
+    if (juce::String (GetParam().name) != "LV2")
+        GTEST_SKIP() << "the VST3 state did not change";
+
+    const auto saved = juce::File (PLIM_FIXTURES).getChildFile ("lv2/state-string-knob-85.txt").loadFileAsString().trim();
+    ASSERT_TRUE (saved.isNotEmpty());
+    const auto state = lv2WithStateString (hostState, saved);
+    instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    settle (*instance);
+    EXPECT_NEAR (pluginKnob(), 0.85f, 0.0011f);
+    expectHealthy ("the landed build's state");
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedState, ::testing::ValuesIn (formats()),
