@@ -207,6 +207,8 @@ private:
     /** The value tag's plate beside the bell, and all it covers, in design pixels. */
     juce::Rectangle<float> valueTagPlate() const;
     juce::Rectangle<float> valueTagBounds() const;
+    /** The tag's outline: the plate and its point towards the bell as one shape. */
+    static juce::Path valueTagOutline (juce::Rectangle<float> plate);
 
     RedKnobLook redKnobLook;
     PlimProcessor& processor;
