@@ -33,6 +33,8 @@ public:
     bool hasFaceArt() const;
     /** The appearance chosen at construction: the scene, or the reduced face. */
     bool showsScene() const noexcept { return scene; }
+    /** Bytes held in pictures made at device size, the base's panel copies included. */
+    size_t deviceCopyBytesInAll() const noexcept;
 
     /** One frame of dt seconds of face time; the frame timer calls it. */
     void tick (float dt);
@@ -306,6 +308,11 @@ private:
 
     juce::Random rng { 0x506C696D };
     double lastTickMs = 0.0;
+    // Every picture at device size keeps to the base's budget: beyond it the face draws
+    // straight from the pictures, so memory stays bounded at any window size.
+    bool keepsDeviceCopies (float physicalScale) const;
+    void releaseFaceCopies();
+
     mutable DevicePictures devicePictures; // painting's copies of the layers at device size
     mutable DeviceShear deviceShear; // and of the leaning microphone
     StillBackdrop stillBackdrop; // the background and panel at device size

@@ -15,6 +15,9 @@ void PlimEditor::paint (juce::Graphics& g)
         return;
     }
 
+    if (! keepsDeviceCopies (g.getInternalContext().getPhysicalPixelScaleFactor()))
+        releaseFaceCopies();
+
     // The backdrop keeps the one device-size copy of the panel: the base's own copy, made
     // while painting it, is let go at once.
     const auto paintBase = [this] (juce::Graphics& painter) {
@@ -22,10 +25,34 @@ void PlimEditor::paint (juce::Graphics& g)
         releaseDeviceCopies();
     };
 
-    if (! stillBackdrop.draw (g, getLocalBounds(), paintBase))
+    if (! stillBackdrop.draw (g, getLocalBounds(), getDeviceCopyBudget(), paintBase))
         zr::EditorBase::paint (g);
 
     paintScene (g);
+}
+
+bool PlimEditor::keepsDeviceCopies (float physicalScale) const
+{
+    if (! (physicalScale > 0.0f) || ! std::isfinite (physicalScale))
+        return false;
+
+    // The canvas holds every layer, so no layer's picture is larger than this.
+    const auto device = (designArea().toFloat() * physicalScale).getSmallestIntegerContainer();
+    return (juce::int64) device.getWidth() * (juce::int64) device.getHeight() <= getDeviceCopyBudget();
+}
+
+void PlimEditor::releaseFaceCopies()
+{
+    devicePictures.clear();
+    deviceShear.clear();
+    crowdClip.clear();
+    micClip.clear();
+}
+
+size_t PlimEditor::deviceCopyBytesInAll() const noexcept
+{
+    return deviceCopyBytes() + stillBackdrop.bytes() + devicePictures.bytes() + deviceShear.bytes() + crowdClip.bytes()
+           + micClip.bytes();
 }
 
 void PlimEditor::paintScene (juce::Graphics& g) const
@@ -97,7 +124,7 @@ void PlimEditor::drawLayerThroughMask (juce::Graphics& g, const juce::String& st
     const auto* layer = art.findLayer (stem);
     const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    if (layer == nullptr || ! t.isIdentity() || ! (k > 0.0f))
+    if (layer == nullptr || ! t.isIdentity() || ! keepsDeviceCopies (k))
     {
         drawLayerMasked (g, stem, r, mask, t);
         return;

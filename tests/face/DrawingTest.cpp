@@ -191,3 +191,59 @@ TEST_F (FaceTest, DrawLayerSkipsWhatItCannotDraw)
     editor->drawLayer (g, "bell", { 0.0f, 0.0f, 100.0f, 100.0f }, {}, 1.0f);
     EXPECT_GT (image.getPixelAt (50, 50).getAlpha(), 0);
 }
+
+// Beyond the device-pixel budget the face keeps no picture at device size and draws
+// straight from its layers; inside each moving layer it looks as the copies draw it,
+// within the resampling's own differences. Back within the budget the copies return
+// and the picture is the same as before, pixel for pixel.
+TEST_F (FaceTest, DeviceSizePicturesOnlyWithinTheBudget)
+{
+    // Mid-hit: the crowd dissolving in, the microphone dissolving to another picture
+    // while it leans, the stick swung.
+    makeupDb = 9.0f;
+    setKnob (0.0f);
+    open (plimArtSource());
+    hold (-30.0f, 1.0);
+    hold (-50.0f, 0.3);
+    setKnob (100.0f);
+    step (-20.0f);
+    step (-50.0f);
+    step (-50.0f);
+    ASSERT_LT (face->micFade(), 1.0f);
+    ASSERT_GT (face->crowd(), 0.0f);
+
+    const float scale = 2.0f;
+    const auto paint = [this, scale] {
+        juce::Image image (juce::Image::ARGB, 1120, 840, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        editor->paintEntireComponent (g, true);
+        return image;
+    };
+
+    const auto withCopies = paint();
+    const auto kept = editor->deviceCopyBytesInAll();
+    EXPECT_GT (kept, (size_t) 1120 * 840 * 4) << "the backdrop and the layers at device size";
+
+    face->setDeviceCopyBudget (1120 * 840 - 1);
+    const auto direct = paint();
+    EXPECT_EQ (editor->deviceCopyBytesInAll(), 0u) << "nothing kept at device size";
+
+    const auto& layout = face->layout();
+
+    for (const auto& [name, area] : { std::pair { "microphone", face->micBounds (1.0f) }, std::pair { "stick", layout.stick },
+                                      std::pair { "crowd", layout.crowd }, std::pair { "ropes", layout.ropesFront },
+                                      std::pair { "bell", layout.bell } })
+    {
+        const auto inside = pixelDifferences (direct, withCopies, deviceArea (*editor, area, scale));
+        EXPECT_LE (percentile (inside, 0.999), 16) << name;
+        EXPECT_LE (percentile (inside, 0.99), 4) << name;
+    }
+
+    EXPECT_LT (meanDifference (direct, withCopies), 1.0);
+
+    face->setDeviceCopyBudget (zr::EditorBase::defaultDeviceCopyBudget);
+    const auto again = paint();
+    EXPECT_EQ (editor->deviceCopyBytesInAll(), kept);
+    EXPECT_EQ (percentile (pixelDifferences (again, withCopies, again.getBounds()), 1.0), 0);
+}
