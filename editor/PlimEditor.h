@@ -312,6 +312,12 @@ private:
     // straight from the pictures, so memory stays bounded at any window size.
     bool keepsDeviceCopies (float physicalScale) const;
     void releaseFaceCopies();
+    /** The backdrop and the scene with every device-size picture the budget allows. */
+    void paintAtDevicePixels (juce::Graphics&);
+    /** Beyond the budget: the scene composed at a scale within it, then stretched onto
+        the window. False when the window cannot be composed so. */
+    bool paintThroughComposite (juce::Graphics&, float physicalScale);
+    juce::Image composite; // that composition, kept for the next partial repaint
 
     mutable DevicePictures devicePictures; // painting's copies of the layers at device size
     mutable DeviceShear deviceShear; // and of the leaning microphone

@@ -15,9 +15,64 @@ void PlimEditor::paint (juce::Graphics& g)
         return;
     }
 
-    if (! keepsDeviceCopies (g.getInternalContext().getPhysicalPixelScaleFactor()))
-        releaseFaceCopies();
+    const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
 
+    if (! keepsDeviceCopies (k))
+    {
+        if (paintThroughComposite (g, k))
+            return;
+
+        releaseFaceCopies();
+    }
+    else
+    {
+        composite = {};
+    }
+
+    paintAtDevicePixels (g);
+}
+
+bool PlimEditor::paintThroughComposite (juce::Graphics& g, float physicalScale)
+{
+    // Beyond the budget the scene is composed at the largest scale whose whole window
+    // fits it, with every device-size picture kept at that scale as on a 4K display, and
+    // stretched once onto the window. The pictures themselves hold no more detail than
+    // that scale shows: at @3x a 560-pixel-wide design is 1680 pixels wide.
+    const auto window = getLocalBounds();
+
+    if (window.isEmpty() || ! std::isfinite (physicalScale) || ! (physicalScale > 0.0f))
+        return false;
+
+    const double windowPixels = (double) window.getWidth() * (double) window.getHeight();
+    const auto reduced = (float) juce::jmin ((double) physicalScale,
+                                             0.999 * std::sqrt ((double) getDeviceCopyBudget() / windowPixels));
+    const int w = (int) std::floor ((float) window.getWidth() * reduced);
+    const int h = (int) std::floor ((float) window.getHeight() * reduced);
+
+    if (w <= 0 || h <= 0)
+        return false;
+
+    if (composite.getWidth() != w || composite.getHeight() != h)
+        composite = juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+
+    // The area to repaint, and enough around it for the stretch's samples at its edges.
+    const auto area = g.getClipBounds().expanded ((int) std::ceil (2.0f / reduced)).getIntersection (window);
+    {
+        juce::Graphics c (composite);
+        c.addTransform (juce::AffineTransform::scale (reduced));
+        c.reduceClipRegion (area);
+        paintAtDevicePixels (c);
+    }
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+    g.drawImageTransformed (composite, juce::AffineTransform::scale ((float) window.getWidth() / (float) w,
+                                                                     (float) window.getHeight() / (float) h));
+    return true;
+}
+
+void PlimEditor::paintAtDevicePixels (juce::Graphics& g)
+{
     // The backdrop keeps the one device-size copy of the panel: the base's own copy, made
     // while painting it, is let go at once.
     const auto paintBase = [this] (juce::Graphics& painter) {
@@ -51,7 +106,11 @@ void PlimEditor::releaseFaceCopies()
 
 size_t PlimEditor::deviceCopyBytesInAll() const noexcept
 {
-    return deviceCopyBytes() + stillBackdrop.bytes() + devicePictures.bytes() + deviceShear.bytes() + crowdClip.bytes()
+    const auto of = [] (const juce::Image& i, size_t perPixel) {
+        return i.isValid() ? (size_t) i.getWidth() * (size_t) i.getHeight() * perPixel : (size_t) 0;
+    };
+    const auto compositeBytes = of (composite, 3);
+    return compositeBytes + deviceCopyBytes() + stillBackdrop.bytes() + devicePictures.bytes() + deviceShear.bytes() + crowdClip.bytes()
            + micClip.bytes();
 }
 

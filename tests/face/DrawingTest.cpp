@@ -192,10 +192,11 @@ TEST_F (FaceTest, DrawLayerSkipsWhatItCannotDraw)
     EXPECT_GT (image.getPixelAt (50, 50).getAlpha(), 0);
 }
 
-// Beyond the device-pixel budget the face keeps no picture at device size and draws
-// straight from its layers; inside each moving layer it looks as the copies draw it,
-// within the resampling's own differences. Back within the budget the copies return
-// and the picture is the same as before, pixel for pixel.
+// Beyond the device-pixel budget the face is composed at a scale within it, with the
+// same device-size pictures as a window of that size keeps, and stretched onto the
+// window: memory stays where the budget puts it however large the window, and the
+// picture is the scene's, softened by the stretch. Back within the budget the copies at
+// the full size return and the picture is the same as before, pixel for pixel.
 TEST_F (FaceTest, DeviceSizePicturesOnlyWithinTheBudget)
 {
     // Mid-hit: the crowd dissolving in, the microphone dissolving to another picture
@@ -212,22 +213,28 @@ TEST_F (FaceTest, DeviceSizePicturesOnlyWithinTheBudget)
     ASSERT_LT (face->micFade(), 1.0f);
     ASSERT_GT (face->crowd(), 0.0f);
 
-    const float scale = 2.0f;
-    const auto paint = [this, scale] {
-        juce::Image image (juce::Image::ARGB, 1120, 840, true);
+    const auto paint = [this] (float scale) {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (560 * scale), juce::roundToInt (420 * scale), true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
         editor->paintEntireComponent (g, true);
         return image;
     };
 
-    const auto withCopies = paint();
-    const auto kept = editor->deviceCopyBytesInAll();
-    EXPECT_GT (kept, (size_t) 1120 * 840 * 4) << "the backdrop and the layers at device size";
+    const auto atHalf = paint (1.0f);
+    const auto keptAtHalf = editor->deviceCopyBytesInAll();
+    const auto full = paint (2.0f);
+    const auto keptAtFull = editor->deviceCopyBytesInAll();
+    EXPECT_GT (keptAtFull, keptAtHalf * 3) << "the pictures grow with the device size within the budget";
 
-    face->setDeviceCopyBudget (1120 * 840 - 1);
-    const auto direct = paint();
-    EXPECT_EQ (editor->deviceCopyBytesInAll(), 0u) << "nothing kept at device size";
+    // A budget of a quarter of the device pixels: the scene is composed at half the
+    // scale; what is kept is what a window of the budget's size keeps, and the
+    // composition (RGB): a few canvases at the budget's size, never the full size.
+    const juce::int64 budget = 560 * 420;
+    face->setDeviceCopyBudget (budget);
+    const auto composed = paint (2.0f);
+    EXPECT_LE (editor->deviceCopyBytesInAll(), (size_t) budget * 16);
+    EXPECT_LT (editor->deviceCopyBytesInAll(), keptAtFull / 2);
 
     const auto& layout = face->layout();
 
@@ -235,15 +242,16 @@ TEST_F (FaceTest, DeviceSizePicturesOnlyWithinTheBudget)
                                       std::pair { "crowd", layout.crowd }, std::pair { "ropes", layout.ropesFront },
                                       std::pair { "bell", layout.bell } })
     {
-        const auto inside = pixelDifferences (direct, withCopies, deviceArea (*editor, area, scale));
-        EXPECT_LE (percentile (inside, 0.999), 16) << name;
-        EXPECT_LE (percentile (inside, 0.99), 4) << name;
+        const auto inside = pixelDifferences (composed, full, deviceArea (*editor, area, 2.0f));
+        // Half the detail: softer edges, the same picture in the same place.
+        EXPECT_LE (percentile (inside, 0.5), 8) << name;
+        EXPECT_LE (percentile (inside, 0.99), 128) << name;
     }
 
-    EXPECT_LT (meanDifference (direct, withCopies), 1.0);
+    EXPECT_LT (meanDifference (composed, full), 5.0);
 
     face->setDeviceCopyBudget (zr::EditorBase::defaultDeviceCopyBudget);
-    const auto again = paint();
-    EXPECT_EQ (editor->deviceCopyBytesInAll(), kept);
-    EXPECT_EQ (percentile (pixelDifferences (again, withCopies, again.getBounds()), 1.0), 0);
+    const auto again = paint (2.0f);
+    EXPECT_EQ (editor->deviceCopyBytesInAll(), keptAtFull);
+    EXPECT_EQ (percentile (pixelDifferences (again, full, again.getBounds()), 1.0), 0);
 }
