@@ -22,6 +22,22 @@ void samplePositions (int sourceSize, int targetSize, std::vector<int>& index, s
 }
 }
 
+void DeviceMask::clear()
+{
+    image = {};
+    masked = {};
+    maskedSource = {};
+    builtVersion = maskedVersion = -1;
+}
+
+size_t DeviceMask::bytes() const noexcept
+{
+    const auto of = [] (const juce::Image& i, size_t perPixel) {
+        return i.isValid() ? (size_t) i.getWidth() * (size_t) i.getHeight() * perPixel : (size_t) 0;
+    };
+    return of (image, 1) + of (masked, 4);
+}
+
 const juce::Image& DeviceMask::resampled (const juce::Image& mask, int version, juce::Rectangle<int> deviceArea)
 {
     if (version == builtVersion && deviceArea == area && image.isValid())

@@ -16,6 +16,11 @@ public:
     const juce::Image& applied (const juce::Image& picture, const juce::Image& mask, int version,
                                 juce::Rectangle<int> deviceArea);
 
+    /** Lets both pictures go; the next call builds them again. */
+    void clear();
+    /** Bytes of the two pictures. */
+    size_t bytes() const noexcept;
+
 private:
     juce::Image image;
     juce::Rectangle<int> area;

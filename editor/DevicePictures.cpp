@@ -68,6 +68,17 @@ std::vector<juce::Rectangle<int>> findInk (const juce::Image& image)
 }
 }
 
+size_t DevicePictures::bytes() const noexcept
+{
+    size_t total = 0;
+
+    for (const auto& e : entries)
+        if (e.fitted.image.isValid() && e.fitted.image != e.source)
+            total += (size_t) e.fitted.image.getWidth() * (size_t) e.fitted.image.getHeight() * 4;
+
+    return total;
+}
+
 const DevicePictures::Fitted& DevicePictures::fit (const zr::ArtLayer* layer, const juce::Image& source, int w, int h)
 {
     auto entry = std::find_if (entries.begin(), entries.end(), [layer] (const Entry& e) { return e.layer == layer; });

@@ -23,6 +23,11 @@ public:
     /** The source picture at w x h device pixels. */
     const Fitted& fit (const zr::ArtLayer* layer, const juce::Image& source, int w, int h);
 
+    /** Lets every picture go. */
+    void clear() { entries.clear(); }
+    /** Bytes of the pictures made here (a source used at its own size is not counted). */
+    size_t bytes() const noexcept;
+
 private:
     struct Entry
     {

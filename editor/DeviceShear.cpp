@@ -101,6 +101,21 @@ void shiftRow (const juce::uint8* in, int sourceWidth, int x0, unsigned wx, juce
 }
 }
 
+size_t DeviceShear::bytes() const noexcept
+{
+    size_t total = 0;
+
+    for (const auto& e : entries)
+    {
+        if (e.leaned.image.isValid())
+            total += (size_t) e.leaned.image.getWidth() * (size_t) e.leaned.image.getHeight() * 4;
+
+        total += e.rows.capacity() * sizeof (juce::uint16);
+    }
+
+    return total;
+}
+
 const DeviceShear::Leaned& DeviceShear::lean (const zr::ArtLayer* layer, const juce::Image& source,
                                               const DevicePictures::Fitted& fitted, float firstShift, float shiftPerRow)
 {

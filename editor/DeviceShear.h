@@ -26,6 +26,11 @@ public:
     const Leaned& lean (const zr::ArtLayer* layer, const juce::Image& source, const DevicePictures::Fitted& fitted,
                         float firstShift, float shiftPerRow);
 
+    /** Lets every leaned picture go. */
+    void clear() { entries.clear(); }
+    /** Bytes of the leaned pictures and their resampled rows. */
+    size_t bytes() const noexcept;
+
 private:
     struct Entry
     {

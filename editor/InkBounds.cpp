@@ -1,5 +1,7 @@
 #include "editor/InkBounds.h"
 
+#include "zr/art/PictureDecoder.h"
+
 #include <cstring>
 
 namespace
@@ -43,7 +45,7 @@ const juce::Image& InkBounds::picture (const zr::ArtLayer* layer)
         for (const auto& variant : layer->variants)
             if (variant.data != nullptr && variant.size > 0)
             {
-                image = juce::ImageFileFormat::loadFrom (variant.data, (size_t) variant.size);
+                image = zr::decodePicture (variant.data, (size_t) variant.size);
 
                 if (image.isValid())
                     break;

@@ -180,7 +180,7 @@ bool PlimEditor::drawOnDevicePixels (juce::Graphics& g, const zr::ArtLayer& laye
 
     const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    if (! (k > 0.0f))
+    if (! keepsDeviceCopies (k))
         return false;
 
     const float shear = t.mat01;

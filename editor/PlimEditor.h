@@ -33,6 +33,8 @@ public:
     bool hasFaceArt() const;
     /** The appearance chosen at construction: the scene, or the reduced face. */
     bool showsScene() const noexcept { return scene; }
+    /** Bytes held in pictures made at device size, the base's panel copies included. */
+    size_t deviceCopyBytesInAll() const noexcept;
 
     /** One frame of dt seconds of face time; the frame timer calls it. */
     void tick (float dt);
@@ -207,6 +209,8 @@ private:
     /** The value tag's plate beside the bell, and all it covers, in design pixels. */
     juce::Rectangle<float> valueTagPlate() const;
     juce::Rectangle<float> valueTagBounds() const;
+    /** The tag's outline: the plate and its point towards the bell as one shape. */
+    static juce::Path valueTagOutline (juce::Rectangle<float> plate);
 
     RedKnobLook redKnobLook;
     PlimProcessor& processor;
@@ -304,6 +308,17 @@ private:
 
     juce::Random rng { 0x506C696D };
     double lastTickMs = 0.0;
+    // Every picture at device size keeps to the base's budget: beyond it the face draws
+    // straight from the pictures, so memory stays bounded at any window size.
+    bool keepsDeviceCopies (float physicalScale) const;
+    void releaseFaceCopies();
+    /** The backdrop and the scene with every device-size picture the budget allows. */
+    void paintAtDevicePixels (juce::Graphics&);
+    /** Beyond the budget: the scene composed at a scale within it, then stretched onto
+        the window. False when the window cannot be composed so. */
+    bool paintThroughComposite (juce::Graphics&, float physicalScale);
+    juce::Image composite; // that composition, kept for the next partial repaint
+
     mutable DevicePictures devicePictures; // painting's copies of the layers at device size
     mutable DeviceShear deviceShear; // and of the leaning microphone
     StillBackdrop stillBackdrop; // the background and panel at device size

@@ -15,6 +15,64 @@ void PlimEditor::paint (juce::Graphics& g)
         return;
     }
 
+    const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (! keepsDeviceCopies (k))
+    {
+        if (paintThroughComposite (g, k))
+            return;
+
+        releaseFaceCopies();
+    }
+    else
+    {
+        composite = {};
+    }
+
+    paintAtDevicePixels (g);
+}
+
+bool PlimEditor::paintThroughComposite (juce::Graphics& g, float physicalScale)
+{
+    // Beyond the budget the scene is composed at the largest scale whose whole window
+    // fits it, with every device-size picture kept at that scale as on a 4K display, and
+    // stretched once onto the window. The pictures themselves hold no more detail than
+    // that scale shows: at @3x a 560-pixel-wide design is 1680 pixels wide.
+    const auto window = getLocalBounds();
+
+    if (window.isEmpty() || ! std::isfinite (physicalScale) || ! (physicalScale > 0.0f))
+        return false;
+
+    const double windowPixels = (double) window.getWidth() * (double) window.getHeight();
+    const auto reduced = (float) juce::jmin ((double) physicalScale,
+                                             0.999 * std::sqrt ((double) getDeviceCopyBudget() / windowPixels));
+    const int w = (int) std::floor ((float) window.getWidth() * reduced);
+    const int h = (int) std::floor ((float) window.getHeight() * reduced);
+
+    if (w <= 0 || h <= 0)
+        return false;
+
+    if (composite.getWidth() != w || composite.getHeight() != h)
+        composite = juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+
+    // The area to repaint, and enough around it for the stretch's samples at its edges.
+    const auto area = g.getClipBounds().expanded ((int) std::ceil (2.0f / reduced)).getIntersection (window);
+    {
+        juce::Graphics c (composite);
+        c.addTransform (juce::AffineTransform::scale (reduced));
+        c.reduceClipRegion (area);
+        paintAtDevicePixels (c);
+    }
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+    g.drawImageTransformed (composite, juce::AffineTransform::scale ((float) window.getWidth() / (float) w,
+                                                                     (float) window.getHeight() / (float) h));
+    return true;
+}
+
+void PlimEditor::paintAtDevicePixels (juce::Graphics& g)
+{
     // The backdrop keeps the one device-size copy of the panel: the base's own copy, made
     // while painting it, is let go at once.
     const auto paintBase = [this] (juce::Graphics& painter) {
@@ -22,10 +80,38 @@ void PlimEditor::paint (juce::Graphics& g)
         releaseDeviceCopies();
     };
 
-    if (! stillBackdrop.draw (g, getLocalBounds(), paintBase))
+    if (! stillBackdrop.draw (g, getLocalBounds(), getDeviceCopyBudget(), paintBase))
         zr::EditorBase::paint (g);
 
     paintScene (g);
+}
+
+bool PlimEditor::keepsDeviceCopies (float physicalScale) const
+{
+    if (! (physicalScale > 0.0f) || ! std::isfinite (physicalScale))
+        return false;
+
+    // The canvas holds every layer, so no layer's picture is larger than this.
+    const auto device = (designArea().toFloat() * physicalScale).getSmallestIntegerContainer();
+    return (juce::int64) device.getWidth() * (juce::int64) device.getHeight() <= getDeviceCopyBudget();
+}
+
+void PlimEditor::releaseFaceCopies()
+{
+    devicePictures.clear();
+    deviceShear.clear();
+    crowdClip.clear();
+    micClip.clear();
+}
+
+size_t PlimEditor::deviceCopyBytesInAll() const noexcept
+{
+    const auto of = [] (const juce::Image& i, size_t perPixel) {
+        return i.isValid() ? (size_t) i.getWidth() * (size_t) i.getHeight() * perPixel : (size_t) 0;
+    };
+    const auto compositeBytes = of (composite, 3);
+    return compositeBytes + deviceCopyBytes() + stillBackdrop.bytes() + devicePictures.bytes() + deviceShear.bytes() + crowdClip.bytes()
+           + micClip.bytes();
 }
 
 void PlimEditor::paintScene (juce::Graphics& g) const
@@ -97,7 +183,7 @@ void PlimEditor::drawLayerThroughMask (juce::Graphics& g, const juce::String& st
     const auto* layer = art.findLayer (stem);
     const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    if (layer == nullptr || ! t.isIdentity() || ! (k > 0.0f))
+    if (layer == nullptr || ! t.isIdentity() || ! keepsDeviceCopies (k))
     {
         drawLayerMasked (g, stem, r, mask, t);
         return;

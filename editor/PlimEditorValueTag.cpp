@@ -23,7 +23,7 @@ constexpr float tagCorner = 5.0f;
 constexpr float tagRim = 1.2f;
 constexpr float tagTextHeight = 14.0f;
 
-const juce::Colour tagPlate { 0xf0161413u };
+const juce::Colour tagPlate { 0xff161413u }; // opaque: nothing of the scene behind the number
 const juce::Colour tagBrass { 0xffd8a93eu }; // the bell's rim
 }
 
@@ -80,6 +80,32 @@ void PlimEditor::updateValueTag (float dt)
     }
 }
 
+juce::Path PlimEditor::valueTagOutline (juce::Rectangle<float> plate)
+{
+    // One outline round point and plate, so the rim runs along the point's two edges into
+    // the plate's and never across the join. Corners as a rounded rectangle draws them.
+    const float l = plate.getX(), t = plate.getY(), r = plate.getRight(), b = plate.getBottom();
+    const float cy = plate.getCentreY();
+    const float c = juce::jmin (tagCorner, plate.getWidth() * 0.5f, plate.getHeight() * 0.5f);
+    const float k = c * 0.45f; // control points this far from each corner, as the framework has them
+    const float notchTop = juce::jmax (cy - tagNotch, t + c), notchBottom = juce::jmin (cy + tagNotch, b - c);
+
+    juce::Path p;
+    p.startNewSubPath (l - tagNotch, cy);
+    p.lineTo (l, notchTop);
+    p.lineTo (l, t + c);
+    p.cubicTo (l, t + k, l + k, t, l + c, t);
+    p.lineTo (r - c, t);
+    p.cubicTo (r - k, t, r, t + k, r, t + c);
+    p.lineTo (r, b - c);
+    p.cubicTo (r, b - k, r - k, b, r - c, b);
+    p.lineTo (l + c, b);
+    p.cubicTo (l + k, b, l, b - k, l, b - c);
+    p.lineTo (l, notchBottom);
+    p.closeSubPath();
+    return p;
+}
+
 void PlimEditor::paintValueTag (juce::Graphics& g) const
 {
     if (valueTagDrawn <= 0.0f || valueTagTextDrawn.isEmpty())
@@ -89,11 +115,7 @@ void PlimEditor::paintValueTag (juce::Graphics& g) const
     g.addTransform (designTransform());
 
     const auto plate = valueTagPlate();
-    juce::Path shape;
-    shape.addRoundedRectangle (plate, tagCorner);
-    shape.addTriangle (plate.getX() - tagNotch, plate.getCentreY(), plate.getX() + 1.0f, plate.getCentreY() - tagNotch,
-                       plate.getX() + 1.0f, plate.getCentreY() + tagNotch);
-    shape.setUsingNonZeroWinding (true);
+    const auto shape = valueTagOutline (plate);
 
     const float a = valueTagDrawn;
     g.setColour (tagPlate.withMultipliedAlpha (a));

@@ -2,18 +2,21 @@
 
 #include <cmath>
 
-bool StillBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> window,
+bool StillBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> window, juce::int64 budget,
                           const std::function<void (juce::Graphics&)>& paintBackdrop)
 {
     const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
 
     if (! (k > 0.0f) || ! std::isfinite (k) || window.isEmpty())
+    {
+        image = {};
         return false;
+    }
 
     const int w = juce::roundToInt ((float) window.getWidth() * k);
     const int h = juce::roundToInt ((float) window.getHeight() * k);
 
-    if (w <= 0 || h <= 0 || (juce::int64) w * h > pixelBudget)
+    if (w <= 0 || h <= 0 || (juce::int64) w * h > budget)
     {
         image = {};
         return false;

@@ -1,7 +1,8 @@
 // The face's cost per frame: the tick, a full repaint at the largest first window size,
 // a typical animated frame, a quiet frame, and the dissolve masks.
 // Goals: a full repaint of 840 x 630 at pixel scale 2 under 8 ms with the software
-// renderer; an animated frame (a hit in progress) under 3 ms; a quiet frame paints nothing.
+// renderer; an animated frame (a hit in progress) under 3 ms; a quiet frame paints nothing;
+// a window beyond any display keeps nothing at device size.
 
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
@@ -154,6 +155,33 @@ static void animatedFrame (benchmark::State& state)
     state.counters["dirtyShare"] = benchmark::Counter (pixels / (840.0 * 630.0) / frames);
 }
 BENCHMARK (animatedFrame)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+
+// A window beyond any display: range 0 and 1 its size, range 2 the pixel scale. Counters:
+// the first full paint in seconds, the bytes the face keeps at device size after it;
+// each iteration is one animated frame while the snare plays.
+static void hugeWindow (benchmark::State& state)
+{
+    const auto w = (int) state.range (0), h = (int) state.range (1);
+    const float scale = (float) state.range (2);
+    PlayingFace face;
+    face.editor->setSize (w, h);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) w * scale), juce::roundToInt ((float) h * scale),
+                       true, juce::SoftwareImageType());
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    paintInto (image, *face.editor, scale, nullptr);
+    state.counters["firstPaintSeconds"] = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+
+    for (int i = 0; i < 24; ++i)
+        paintFrame (face, image, scale);
+
+    for (auto _ : state)
+        paintFrame (face, image, scale);
+
+    state.counters["keptMB"] = (double) face.editor->deviceCopyBytesInAll() / 1.0e6;
+    state.SetLabel (std::to_string (w) + " x " + std::to_string (h) + " at pixel scale " + std::to_string (state.range (2)));
+}
+BENCHMARK (hugeWindow)->Args ({ 6000, 4500, 2 })->Args ({ 2880, 2160, 1 })->Unit (benchmark::kMillisecond)->Iterations (48);
 
 // The host stopped: frames keep polling but ask for nothing.
 static void quietFrame (benchmark::State& state)

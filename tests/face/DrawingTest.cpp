@@ -191,3 +191,67 @@ TEST_F (FaceTest, DrawLayerSkipsWhatItCannotDraw)
     editor->drawLayer (g, "bell", { 0.0f, 0.0f, 100.0f, 100.0f }, {}, 1.0f);
     EXPECT_GT (image.getPixelAt (50, 50).getAlpha(), 0);
 }
+
+// Beyond the device-pixel budget the face is composed at a scale within it, with the
+// same device-size pictures as a window of that size keeps, and stretched onto the
+// window: memory stays where the budget puts it however large the window, and the
+// picture is the scene's, softened by the stretch. Back within the budget the copies at
+// the full size return and the picture is the same as before, pixel for pixel.
+TEST_F (FaceTest, DeviceSizePicturesOnlyWithinTheBudget)
+{
+    // Mid-hit: the crowd dissolving in, the microphone dissolving to another picture
+    // while it leans, the stick swung.
+    makeupDb = 9.0f;
+    setKnob (0.0f);
+    open (plimArtSource());
+    hold (-30.0f, 1.0);
+    hold (-50.0f, 0.3);
+    setKnob (100.0f);
+    step (-20.0f);
+    step (-50.0f);
+    step (-50.0f);
+    ASSERT_LT (face->micFade(), 1.0f);
+    ASSERT_GT (face->crowd(), 0.0f);
+
+    const auto paint = [this] (float scale) {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (560 * scale), juce::roundToInt (420 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        editor->paintEntireComponent (g, true);
+        return image;
+    };
+
+    const auto atHalf = paint (1.0f);
+    const auto keptAtHalf = editor->deviceCopyBytesInAll();
+    const auto full = paint (2.0f);
+    const auto keptAtFull = editor->deviceCopyBytesInAll();
+    EXPECT_GT (keptAtFull, keptAtHalf * 3) << "the pictures grow with the device size within the budget";
+
+    // A budget of a quarter of the device pixels: the scene is composed at half the
+    // scale; what is kept is what a window of the budget's size keeps, and the
+    // composition (RGB): a few canvases at the budget's size, never the full size.
+    const juce::int64 budget = 560 * 420;
+    face->setDeviceCopyBudget (budget);
+    const auto composed = paint (2.0f);
+    EXPECT_LE (editor->deviceCopyBytesInAll(), (size_t) budget * 16);
+    EXPECT_LT (editor->deviceCopyBytesInAll(), keptAtFull / 2);
+
+    const auto& layout = face->layout();
+
+    for (const auto& [name, area] : { std::pair { "microphone", face->micBounds (1.0f) }, std::pair { "stick", layout.stick },
+                                      std::pair { "crowd", layout.crowd }, std::pair { "ropes", layout.ropesFront },
+                                      std::pair { "bell", layout.bell } })
+    {
+        const auto inside = pixelDifferences (composed, full, deviceArea (*editor, area, 2.0f));
+        // Half the detail: softer edges, the same picture in the same place.
+        EXPECT_LE (percentile (inside, 0.5), 8) << name;
+        EXPECT_LE (percentile (inside, 0.99), 128) << name;
+    }
+
+    EXPECT_LT (meanDifference (composed, full), 5.0);
+
+    face->setDeviceCopyBudget (zr::EditorBase::defaultDeviceCopyBudget);
+    const auto again = paint (2.0f);
+    EXPECT_EQ (editor->deviceCopyBytesInAll(), keptAtFull);
+    EXPECT_EQ (percentile (pixelDifferences (again, full, again.getBounds()), 1.0), 0);
+}

@@ -52,6 +52,8 @@ struct PlimEditorTestAccess
     const juce::String& valueTagTextDrawn() { return editor.valueTagTextDrawn; }
     juce::Rectangle<float> valueTagBounds() { return editor.valueTagBounds(); }
     juce::Rectangle<float> valueTagPlate() { return editor.valueTagPlate(); }
+    void paintValueTag (juce::Graphics& g) { editor.paintValueTag (g); }
+    void setDeviceCopyBudget (juce::int64 devicePixels) { editor.setDeviceCopyBudget (devicePixels); }
     PlimEditor::Led& led() { return editor.led; }
     PlimEditor::RoundDial& dial() { return editor.dial; }
     zr::Knob& knob() { return editor.knob; }

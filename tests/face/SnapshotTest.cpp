@@ -46,7 +46,7 @@ TEST (Snapshot, ReadsItsScript)
 
 TEST (Snapshot, RejectsBadScripts)
 {
-    const char* const bad[] = { "", "--knob 101 a.png", "--knob a.png", "--size 300x200 a.png", "--size 900 a.png",
+    const char* const bad[] = { "", "--knob 101 a.png", "--knob a.png", "--size 300x200 a.png", "--size 900 a.png", "--size 20001x420 a.png",
                                 "--hits 0:0:1 a.png", "--hits x a.png", "--scale 9 a.png", "--frobnicate a.png",
                                 "a.png b.png", "--at", "--plim 1-2 a.png", "--scale 1-2 a.png" };
 

@@ -1,4 +1,5 @@
 #include "FaceFixture.h"
+#include "tests/zr_support/Pixels.h"
 
 namespace
 {
@@ -185,4 +186,58 @@ TEST_F (ValueTagTest, ItsPlateAndTextAndNothingForScreenReaders)
     setKnob (30.0f);
     frames (60);
     EXPECT_TRUE (sameUnderTheTag (painted(), rest));
+}
+
+// The tag is one piece of brass: its rim runs round the point and the plate together,
+// never across the join between them, and the plate hides whatever lies behind it.
+TEST_F (ValueTagTest, OneOutlineOfBrassRoundAnOpaquePlate)
+{
+    auto& dial = face->dial();
+    setKnob (88.0f);
+    dial.mouseEnter (mouseOn (dial, centre()));
+    frames (10);
+    ASSERT_EQ (face->valueTagDrawn(), 1.0f);
+
+    const auto plate = face->valueTagPlate();
+    const juce::Colour brass (0xffd8a93eu);
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        const auto over = [&] (juce::Colour behind) {
+            juce::Image image (juce::Image::ARGB, (int) (560 * scale), (int) (420 * scale), true);
+            juce::Graphics g (image);
+            g.fillAll (behind);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            face->paintValueTag (g);
+            return image;
+        };
+        const auto onBlack = over (juce::Colours::black), onWhite = over (juce::Colours::white);
+        const auto device = [scale] (juce::Rectangle<float> r) { return (r * scale).getSmallestIntegerContainer(); };
+
+        const auto inside = device (plate.reduced (2.0f));
+        int seeThrough = 0;
+
+        for (int y = inside.getY(); y < inside.getBottom(); ++y)
+            for (int x = inside.getX(); x < inside.getRight(); ++x)
+                seeThrough += onBlack.getPixelAt (x, y) != onWhite.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (seeThrough, 0) << "plate pixels that show the background, at scale " << scale;
+
+        // Where the point meets the plate there is only plate.
+        const auto join = device ({ plate.getX() - 1.0f, plate.getCentreY() - 1.5f, 2.0f, 3.0f });
+
+        for (int y = join.getY(); y < join.getBottom(); ++y)
+            for (int x = join.getX(); x < join.getRight(); ++x)
+                EXPECT_EQ (onBlack.getPixelAt (x, y).getARGB(), 0xff161413u) << x << ", " << y << " at scale " << scale;
+
+        // The rim does run along the point's edges, up to its tip.
+        const auto point = device ({ plate.getX() - 5.5f, plate.getCentreY() - 5.5f, 5.0f, 11.0f });
+        int rim = 0;
+
+        for (int y = point.getY(); y < point.getBottom(); ++y)
+            for (int x = point.getX(); x < point.getRight(); ++x)
+                rim += zrtest::colourNear (onBlack.getPixelAt (x, y), brass, 40) ? 1 : 0;
+
+        EXPECT_GT (rim, (int) (8 * scale)) << "brass along the point at scale " << scale;
+    }
 }

@@ -1,12 +1,16 @@
 // Broken art is handled the same way by every control: a layer whose pictures do not
 // decode counts as absent, and the control takes its plain path in full, pixel for
-// pixel as if the product had shipped no such layer.
+// pixel as if the product had shipped no such layer. A picture whose header claims a
+// size beyond the budget is never handed to a decoder, which would allocate what it
+// claims before reading a pixel: it counts as broken too.
 
 #include <gtest/gtest.h>
 
 #include "tests/zr_support/ArtFixtures.h"
 #include "tests/zr_support/ComponentProbe.h"
+#include "tests/zr_support/LyingPictures.h"
 #include "tests/zr_support/TestProcessor.h"
+#include "tests/zr_editor/EditorFixture.h"
 #include "zr/art/LookAndFeel.h"
 #include "zr/art/Palette.h"
 #include "zr/controls/ArtButton.h"
@@ -29,13 +33,37 @@ enum class Layer
     absent, // not in the table: the plain path
     textBytes, // bytes that are no picture at all
     truncatedPng, // a real picture cut off after its first bytes
+    hugeClaimWithRows, // a PNG header claiming 100000 x 100000 over data for three full rows
+    hugeClaimNoData, // the same claim over a few pixels' worth of data
+    hugeJpegClaim, // a JPEG frame header claiming 60000 x 60000
 };
+
+std::string nameOf (Layer layer)
+{
+    switch (layer)
+    {
+        case Layer::good:
+            return "Good";
+        case Layer::absent:
+            return "Absent";
+        case Layer::textBytes:
+            return "TextBytes";
+        case Layer::truncatedPng:
+            return "TruncatedPng";
+        case Layer::hugeClaimWithRows:
+            return "HugeClaimWithRows";
+        case Layer::hugeClaimNoData:
+            return "HugeClaimNoData";
+        case Layer::hugeJpegClaim:
+            return "HugeJpegClaim";
+    }
+
+    return {};
+}
 
 void PrintTo (Layer layer, std::ostream* os)
 {
-    *os << (layer == Layer::good ? "good" : layer == Layer::absent  ? "absent"
-                                        : layer == Layer::textBytes ? "text bytes"
-                                                                    : "truncated PNG");
+    *os << nameOf (layer);
 }
 
 /** What the control looks like and how it is set up, given the art it was handed. */
@@ -50,7 +78,8 @@ struct ControlCase
     const char* name;
     const char* stem;
     juce::MemoryBlock (*goodPicture)();
-    std::function<Outcome (const zr::Art&)> show;
+    // The art handle over the table, and the table itself for a control that builds its own.
+    std::function<Outcome (const zr::Art&, const zr::ArtSource&)> show;
     std::string plainMode;
 };
 
@@ -67,8 +96,17 @@ juce::MemoryBlock stripOf (int frames)
 }
 
 const ControlCase controlCases[] {
+    { "Panel", "panel", [] { return zrtest::solidPng (56, 42, juce::Colours::darkgreen); },
+      [] (const zr::Art&, const zr::ArtSource& source) {
+          zrtest::TestProcessor processor;
+          zrtest::TestEditor editor (processor, source);
+          editor.setSize (560, 420);
+          return Outcome { zrtest::renderComponent (editor), editor.getArt().panel != nullptr ? "panel" : "plain header" };
+      },
+      "plain header" },
+
     { "Selector", "selector", [] { return stripOf (3); },
-      [] (const zr::Art& art) {
+      [] (const zr::Art& art, const zr::ArtSource&) {
           zr::Selector selector ("Mode", 1);
           selector.addItemList ({ "Soft", "Firm", "Hard" }, 1);
           selector.setSelectedItemIndex (1, juce::dontSendNotification);
@@ -80,14 +118,14 @@ const ControlCase controlCases[] {
       },
       "plain, text shows" },
 
-    { "ArtButton", "button", [] { return stripOf (2); }, [] (const zr::Art& art) {
+    { "ArtButton", "button", [] { return stripOf (2); }, [] (const zr::Art& art, const zr::ArtSource&) {
           zr::ArtButton button ("Go");
           button.art = &art;
           button.setSize (80, 28);
           return Outcome { zrtest::renderComponent (button), {} }; }, {} },
 
     { "Knob", "knob", [] { return stripOf (5); },
-      [] (const zr::Art& art) {
+      [] (const zr::Art& art, const zr::ArtSource&) {
           zrtest::TestProcessor processor;
           zr::LookAndFeel look;
           look.art = &art;
@@ -105,21 +143,21 @@ const ControlCase controlCases[] {
       },
       "plain, text box, no value window" },
 
-    { "Lamp", "lamp", [] { return stripOf (4); }, [] (const zr::Art& art) {
+    { "Lamp", "lamp", [] { return stripOf (4); }, [] (const zr::Art& art, const zr::ArtSource&) {
           zr::Lamp lamp ("Signal");
           lamp.art = &art;
           lamp.setState (2);
           lamp.setSize (24, 24);
           return Outcome { zrtest::renderComponent (lamp), {} }; }, {} },
 
-    { "Lane", "bezel", [] { return zrtest::solidPng (8, 8, juce::Colours::orange); }, [] (const zr::Art& art) {
+    { "Lane", "bezel", [] { return zrtest::solidPng (8, 8, juce::Colours::orange); }, [] (const zr::Art& art, const zr::ArtSource&) {
           zr::Lane lane ("Level");
           lane.art = &art;
           lane.setValue (0.5f);
           lane.setSize (120, 20);
           return Outcome { zrtest::renderComponent (lane), {} }; }, {} },
 
-    { "ValueWindow", "bezel", [] { return zrtest::solidPng (8, 8, juce::Colours::orange); }, [] (const zr::Art& art) {
+    { "ValueWindow", "bezel", [] { return zrtest::solidPng (8, 8, juce::Colours::orange); }, [] (const zr::Art& art, const zr::ArtSource&) {
           zr::ValueWindow window ("Level");
           window.art = &art;
           window.setText ("42");
@@ -137,6 +175,12 @@ juce::MemoryBlock bytesFor (const ControlCase& c, Layer layer)
             return zrtest::textBytes ("this is not a picture");
         case Layer::truncatedPng:
             return juce::MemoryBlock (good.getData(), 24);
+        case Layer::hugeClaimWithRows:
+            return zrtest::pngClaiming (zrtest::solidPng (100000, 3, juce::Colours::orange), 100000, 100000);
+        case Layer::hugeClaimNoData:
+            return zrtest::pngClaiming (good, 100000, 100000);
+        case Layer::hugeJpegClaim:
+            return zrtest::jpegClaiming (good, 60000, 60000);
         case Layer::good:
         case Layer::absent:
             break;
@@ -160,9 +204,10 @@ Outcome showWith (const ControlCase& c, Layer layer, float scale = 1.0f)
             table.add (std::string (c.stem) + density + "_png", bytes);
     }
 
-    zrtest::TestArt art (table.source());
+    const auto& source = table.source();
+    zrtest::TestArt art (source);
     art.art.zoom = scale;
-    return c.show (art.art);
+    return c.show (art.art, source);
 }
 
 bool samePixels (const juce::Image& a, const juce::Image& b)
@@ -182,11 +227,6 @@ class BrokenArt : public ::testing::TestWithParam<std::tuple<ControlCase, Layer>
 {
 };
 
-std::string nameOf (Layer layer)
-{
-    return layer == Layer::textBytes ? "TextBytes" : "TruncatedPng";
-}
-
 TEST_P (BrokenArt, ControlTakesItsPlainPathInFull)
 {
     const auto& [control, breakage] = GetParam();
@@ -203,7 +243,9 @@ TEST_P (BrokenArt, ControlTakesItsPlainPathInFull)
 
 INSTANTIATE_TEST_SUITE_P (EveryControl, BrokenArt,
                           ::testing::Combine (::testing::ValuesIn (controlCases),
-                                              ::testing::Values (Layer::textBytes, Layer::truncatedPng)),
+                                              ::testing::Values (Layer::textBytes, Layer::truncatedPng,
+                                                                 Layer::hugeClaimWithRows, Layer::hugeClaimNoData,
+                                                                 Layer::hugeJpegClaim)),
                           [] (const ::testing::TestParamInfo<BrokenArt::ParamType>& info) {
                               return std::string (std::get<0> (info.param).name) + "_" + nameOf (std::get<1> (info.param));
                           });

@@ -15,27 +15,35 @@ class EditorPainting : public ::testing::Test
 protected:
     zrtest::TestEditor& editorWith (bool panel, bool backdrop = false, bool lettering = false, bool logo = false)
     {
-        // Tables are told apart by the address of their name list, so the old editor and
-        // table go before a new table can take that address.
+        return editorFrom ([&] (zrtest::FakeArtTable& t) {
+            if (panel)
+                t.add ("panel_png", zrtest::solidPng (56, 42, panel1x))
+                    .add ("panel2x_png", zrtest::solidPng (112, 84, panel2x))
+                    .add ("panel3x_png", zrtest::solidPng (168, 126, panel3x));
+
+            if (backdrop)
+                t.add ("backdrop_png", zrtest::solidPng (8, 8, backdropColour));
+
+            if (lettering)
+                t.add ("lettering_png", zrtest::makePng (56, 42, [] (int x, int) {
+                           return x < 28 ? juce::Colours::white : juce::Colours::transparentBlack;
+                       }));
+
+            if (logo)
+                t.add ("logo_png", zrtest::solidPng (44, 44, juce::Colours::white));
+        });
+    }
+
+    /** An editor over a new table holding what fill adds and the face's description. */
+    zrtest::TestEditor& editorFrom (const std::function<void (zrtest::FakeArtTable&)>& fill)
+    {
+        // The shared cache tells tables apart by the address of their name list. The old
+        // editor goes first, taking the cache and the old table's store with it; a table
+        // replaced under a live editor could get the dead table's address back from the
+        // allocator and, with it, the dead table's store (no panel, a dangling fetch).
         editor.reset();
         table = std::make_unique<zrtest::FakeArtTable>();
-
-        if (panel)
-            table->add ("panel_png", zrtest::solidPng (56, 42, panel1x))
-                .add ("panel2x_png", zrtest::solidPng (112, 84, panel2x))
-                .add ("panel3x_png", zrtest::solidPng (168, 126, panel3x));
-
-        if (backdrop)
-            table->add ("backdrop_png", zrtest::solidPng (8, 8, backdropColour));
-
-        if (lettering)
-            table->add ("lettering_png", zrtest::makePng (56, 42, [] (int x, int) {
-                            return x < 28 ? juce::Colours::white : juce::Colours::transparentBlack;
-                        }));
-
-        if (logo)
-            table->add ("logo_png", zrtest::solidPng (44, 44, juce::Colours::white));
-
+        fill (*table);
         table->addJson ("art_json", zrtest::faceArtJson());
         editor = std::make_unique<zrtest::TestEditor> (processor, table->source());
         return *editor;
@@ -81,14 +89,11 @@ TEST_F (EditorPainting, PanelAtTheDensityOfScaleTimesZoom)
 // drawImage would draw it, and no copy is kept; within it the copy comes back.
 TEST_F (EditorPainting, PanelCopyOnlyWithinTheDevicePixelBudget)
 {
-    editorWith (false);
-    table = std::make_unique<zrtest::FakeArtTable>();
-    table->add ("panel2x_png", zrtest::makePng (112, 84, [] (int x, int y) {
-                    return juce::Colour ((juce::uint8) (x * 2), (juce::uint8) (y * 3), (juce::uint8) ((x + y) % 256));
-                }));
-    table->addJson ("art_json", zrtest::faceArtJson());
-    editor = std::make_unique<zrtest::TestEditor> (processor, table->source());
-    auto& e = *editor;
+    auto& e = editorFrom ([] (zrtest::FakeArtTable& t) {
+        t.add ("panel2x_png", zrtest::makePng (112, 84, [] (int x, int y) {
+                   return juce::Colour ((juce::uint8) (x * 2), (juce::uint8) (y * 3), (juce::uint8) ((x + y) % 256));
+               }));
+    });
 
     e.setSize (560, 420);
     const auto withinBudget = paint (2.0f);
@@ -98,6 +103,7 @@ TEST_F (EditorPainting, PanelCopyOnlyWithinTheDevicePixelBudget)
     const auto direct = paint (2.0f);
     EXPECT_EQ (e.deviceCopyBytes(), 0u) << "the copy is let go";
 
+    ASSERT_NE (e.getArt().panel, nullptr);
     const auto& picture = e.getArt().panel->imageFor (2.0f);
     const auto plain = zrtest::render (
         560, 420,
@@ -213,11 +219,9 @@ TEST_F (EditorPainting, UndecodablePanelGivesThePlainEditor)
     const auto expected = paint();
     const auto expectedContent = plain.contentBounds();
 
-    editor.reset();
-    table = std::make_unique<zrtest::FakeArtTable>();
-    table->add ("panel_png", zrtest::textBytes ("not a picture")).add ("panel2x_png", zrtest::textBytes ("nor this"));
-    table->addJson ("art_json", zrtest::faceArtJson());
-    editor = std::make_unique<zrtest::TestEditor> (processor, table->source());
+    editorFrom ([] (zrtest::FakeArtTable& t) {
+        t.add ("panel_png", zrtest::textBytes ("not a picture")).add ("panel2x_png", zrtest::textBytes ("nor this"));
+    });
     editor->setSize (560, 420);
 
     EXPECT_EQ (editor->getArt().panel, nullptr);

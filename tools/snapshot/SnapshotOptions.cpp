@@ -45,14 +45,14 @@ bool parseSize (const juce::String& text, int& width, int& height)
 
     width = (int) w;
     height = (int) h;
-    return width >= 1 && height >= 1 && width <= 6000 && height <= 6000;
+    return width >= 1 && height >= 1 && width <= 20000 && height <= 20000;
 }
 }
 
 const char* snapshotUsage()
 {
     return "usage: plim-snapshot [options] OUTPUT.png\n"
-           "  --size WxH        window size in pixels (840x630; at least 560x420)\n"
+           "  --size WxH        window size in pixels (840x630; 560x420 to 20000x20000)\n"
            "  --scale S         physical pixels per window pixel, 0.5 to 4 (1)\n"
            "  --plim V          the Plim knob, 0 to 100 (30); --knob is the same\n"
            "  --hits LIST       snare hits in seconds: 0.2,0.5 or FROM:EVERY:TO (none)\n"
@@ -86,7 +86,7 @@ bool parseSnapshotOptions (const juce::StringArray& args, SnapshotOptions& optio
             if (! hasValue || ! parseSize (args[++i], options.width, options.height)
                 || options.width < 560 || options.height < 420)
             {
-                error = "--size needs WIDTHxHEIGHT, at least 560x420 and at most 6000x6000";
+                error = "--size needs WIDTHxHEIGHT, at least 560x420 and at most 20000x20000";
                 return false;
             }
         }

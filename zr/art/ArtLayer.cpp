@@ -1,5 +1,7 @@
 #include "zr/art/ArtLayer.h"
 
+#include "zr/art/PictureDecoder.h"
+
 #include <cmath>
 
 namespace zr
@@ -41,7 +43,7 @@ const juce::Image& ArtLayer::imageFor (float scale) const
         if (! slot.image.isValid())
         {
             if (slot.size > 4)
-                slot.image = juce::ImageFileFormat::loadFrom (slot.data, (size_t) slot.size);
+                slot.image = decodePicture (slot.data, (size_t) slot.size);
 
             slot.undecodable = ! slot.image.isValid();
         }
@@ -81,7 +83,7 @@ bool ArtLayer::decodes() const
         if (slot.data == nullptr || slot.undecodable)
             continue;
 
-        const bool ok = slot.size > 4 && juce::ImageFileFormat::loadFrom (slot.data, (size_t) slot.size).isValid();
+        const bool ok = slot.size > 4 && decodePicture (slot.data, (size_t) slot.size).isValid();
         slot.undecodable = ! ok;
 
         if (ok)

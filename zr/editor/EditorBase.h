@@ -83,6 +83,8 @@ protected:
     void releaseDeviceCopies() noexcept;
     /** Another budget, in device pixels per copy; for tests and benchmarks. */
     void setDeviceCopyBudget (juce::int64 devicePixels) noexcept { deviceCopyBudget = devicePixels; }
+    /** The budget in force, for a product's own device-size pictures to keep to as well. */
+    juce::int64 getDeviceCopyBudget() const noexcept { return deviceCopyBudget; }
 
     std::unique_ptr<AboutPanel> aboutPanel;
     std::shared_ptr<ArtStoreCache> artCache;
