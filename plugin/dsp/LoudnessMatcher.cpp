@@ -35,6 +35,7 @@ bool anyBitSet (const Lane* lanes) noexcept
 // BS.1770 block loudness is -0.691 + 10 log10 (energy): the gates as energies.
 const double absoluteGateEnergy = std::pow (10.0, (LoudnessMatcher::absoluteGateLufs + 0.691) / 10.0);
 const double relativeGateRatio = std::pow (10.0, LoudnessMatcher::relativeGateDb / 10.0);
+const double changeRatio = std::pow (10.0, LoudnessMatcher::changeDb / 10.0);
 
 // A probe that has measured nothing, or an input that has not, gives no make-up.
 constexpr double inputPowerFloor = 1.0e-10;
@@ -63,9 +64,14 @@ void LoudnessMatcher::prepare (const plim::EngineConfig& config)
     const double hopTime = hopLength / sampleRate;
     slowCoeff = 1.0 - std::exp (-hopTime / slowSeconds);
     fastCoeff = 1.0 - std::exp (-hopTime / (slowSeconds * fastToSlow));
-    gateLength = static_cast<int> (std::max (1L, std::lround (gateHoldSeconds * sampleRate)));
-    peakDecayPerSample = static_cast<float> (peakHoldFallDbPerSecond / sampleRate);
-    warmupStep = warmupPerGatedSecond / sampleRate;
+    changeCoeff = 1.0 - std::exp (-hopTime / changeSeconds);
+    glideCoeff = 1.0 - std::exp (-hopTime / glideSeconds);
+    // A plain average of n blocks moves by 1 / n per block: it hands over to
+    // the one-pole where the two coincide.
+    slowBlocks = 1.0 / slowCoeff;
+    fastBlocks = 1.0 / fastCoeff;
+    changeBlocks = 1.0 / changeCoeff;
+    changeHoldHops = static_cast<int> (std::max (1L, std::lround (changeHoldSeconds / hopTime)));
 
     delayLength = config.delayLength;
     inputDelay.assign (static_cast<size_t> (6 * delayLength), 0.0f);
@@ -111,10 +117,6 @@ void LoudnessMatcher::reset() noexcept
     smoothingSum.fill (0.0f);
     smoothingPosition = 0;
 
-    peakHoldDb = peakHoldResetDb;
-    gateRemaining = 0;
-    refreshGateBound();
-
     // The time before the first sound counts as silence, as it is in the
     // output: the first hit's leading blocks count, as a meter that heard the
     // silence counts them. On sparse material the slow means see few blocks,
@@ -143,7 +145,7 @@ void LoudnessMatcher::sanitiseMeans() noexcept
     // The engine's side-chain limit keeps these far from overflow, but a
     // measurement that could not be trusted is forgotten rather than kept.
     const double ceiling = 1.0e12;
-    bool trusted = std::isfinite (warmupSeconds);
+    bool trusted = recentInput >= 0.0 && recentInput <= ceiling;
     for (const auto* means : { &absolute1, &absolute2, &relative1, &relative2 })
         for (const double value : *means)
             trusted = trusted && value >= 0.0 && value <= ceiling;
@@ -155,33 +157,11 @@ void LoudnessMatcher::sanitiseMeans() noexcept
     absolute2.fill (0.0);
     relative1.fill (0.0);
     relative2.fill (0.0);
+    absoluteBlocks.fill (0.0);
+    relativeBlocks.fill (0.0);
+    recentInput = recentBlocks = 0.0;
+    farHops = 0;
     spreadToValid.fill (false);
-    warmupSeconds = warmupStartSeconds;
-}
-
-void LoudnessMatcher::refreshGateBound() noexcept
-{
-    gateBoundDb = peakHoldDb;
-    gateBoundLevel = plim::dbToGain (peakHoldDb - (gateWindowDb + 0.01f) - peakDecayPerSample);
-}
-
-inline void LoudnessMatcher::gateLowBand (float lowPeak) noexcept
-{
-    // Well under the falling peak hold the level changes nothing and needs no logarithm.
-    const float level = std::max (plim::levelFloor, lowPeak);
-    if (level < gateBoundLevel)
-    {
-        peakHoldDb = peakHoldDb - peakDecayPerSample;
-    }
-    else
-    {
-        const float lowDb = plim::laneLevelToDb (level);
-        peakHoldDb = std::max (peakHoldDb - peakDecayPerSample, lowDb);
-        if (lowDb > peakHoldDb - gateWindowDb && lowDb > gateFloorDb)
-            gateRemaining = gateLength;
-    }
-    if (peakHoldDb < gateBoundDb - 0.005f || peakHoldDb > gateBoundDb + 0.5f)
-        refreshGateBound();
 }
 
 double LoudnessMatcher::matchStep (const Input& in, float knob, double appliedMakeupDb) noexcept
@@ -189,8 +169,6 @@ double LoudnessMatcher::matchStep (const Input& in, float knob, double appliedMa
     Chunk chunk;
     chunk.length = 1;
     chunk.numChannels = std::clamp (in.numChannels, 1, 2);
-    chunk.lowPeak[0] = in.lowPeak;
-    chunk.highPeak[0] = in.highPeak;
     for (int ch = 0; ch < chunk.numChannels; ++ch)
     {
         chunk.dry[static_cast<size_t> (ch)][0] = in.dry[ch];
@@ -238,8 +216,6 @@ void LoudnessMatcher::matchChunk (Chunk& chunk) noexcept
             rest.length = static_cast<int> (length - first);
             rest.numChannels = numChannels;
             const auto shift = [first, &length] (auto& to, const auto& from) { std::copy (from.begin() + static_cast<std::ptrdiff_t> (first), from.begin() + static_cast<std::ptrdiff_t> (length), to.begin()); };
-            shift (rest.lowPeak, chunk.lowPeak);
-            shift (rest.highPeak, chunk.highPeak);
             shift (rest.knob, chunk.knob);
             shift (rest.applied, chunk.applied);
             for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
@@ -255,22 +231,6 @@ void LoudnessMatcher::matchChunk (Chunk& chunk) noexcept
     }
 
     delayInputs (chunk, length);
-
-    for (size_t s = 0; s < length; ++s)
-    {
-        // The gate follows the 150 Hz band: open while it comes within 15 dB of its
-        // slowly falling peak, and for a second after. It drives the warm-up only:
-        // a fresh instance averages over a short time that grows to 8 s,
-        // advancing half a second per second of open gate.
-        gateLowBand (chunk.lowPeak[s]);
-        if (gateRemaining > 0)
-        {
-            --gateRemaining;
-            if (warmupSeconds < slowSeconds)
-                warmupSeconds = std::min (warmupSeconds + warmupStep, slowSeconds);
-        }
-    }
-
     detectProbes (chunk, length);
     lookAheadAndSmooth (length);
     computeProbeOutputs (numChannels, length);
@@ -596,6 +556,20 @@ void LoudnessMatcher::computeTargets (Chunk& chunk, size_t length) noexcept
     }
 }
 
+namespace
+{
+// One block into a two-stage mean that has averaged n blocks so far: a plain
+// average of all of them until n reaches each stage's span, a one-pole after.
+inline void averageBlock (double energy, double& mean1, double& mean2, double& n, double slowBlocks, double fastBlocks) noexcept
+{
+    n = std::min (n + 1.0, slowBlocks);
+    mean1 += (energy - mean1) / n;
+    // The second stage keeps its share of the first stage's time throughout.
+    const double second = n >= slowBlocks ? fastBlocks : std::clamp (n * LoudnessMatcher::fastToSlow, 1.0, fastBlocks);
+    mean2 += (mean1 - mean2) / second;
+}
+} // namespace
+
 void LoudnessMatcher::finishHop (double appliedMakeupDb) noexcept
 {
     hopPosition = 0;
@@ -603,33 +577,11 @@ void LoudnessMatcher::finishHop (double appliedMakeupDb) noexcept
     nextHopSlot = (nextHopSlot + 1) % hopsPerBlock;
     hopsHeld = std::min (hopsHeld + 1, hopsPerBlock);
     hopEnergy.fill (0.0);
-
     if (hopsHeld == hopsPerBlock)
-    {
-        // The averaging time grows during warm-up, as in a fresh meter.
-        double m = slowCoeff, o = fastCoeff;
-        if (warmupSeconds < slowSeconds)
-        {
-            const double hopTime = hopLength / sampleRate;
-            m = std::min (1.0, hopTime / warmupSeconds);
-            o = std::min (1.0, hopTime / (warmupSeconds * fastToSlow));
-        }
-        const double perSample = 1.0 / (static_cast<double> (hopLength) * hopsPerBlock);
-        for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
-        {
-            const double energy = (((pastHops[0][l] + pastHops[1][l]) + pastHops[2][l]) + pastHops[3][l]) * perSample;
-            if (! (energy > absoluteGateEnergy))
-                continue;
-            absolute1[l] += (energy - absolute1[l]) * m;
-            absolute2[l] += (absolute1[l] - absolute2[l]) * o;
-            if (! (energy > absolute2[l] * relativeGateRatio))
-                continue;
-            relative1[l] += (energy - relative1[l]) * m;
-            relative2[l] += (relative1[l] - relative2[l]) * o;
-        }
-    }
+        averageBlocks();
 
-    // Each probe moves from the make-up it gives now to its newest one over the next hop.
+    // Each probe glides from the make-up it gives now towards its measured one,
+    // and the make-up moves along a straight line across the next hop.
     const double input = relative2[inputLane];
     for (size_t p = 0; p < static_cast<size_t> (numProbes); ++p)
     {
@@ -637,8 +589,48 @@ void LoudnessMatcher::finishHop (double appliedMakeupDb) noexcept
         const double measured = relative2[p];
         spreadToValid[p] = input > inputPowerFloor && measured > probePowerFloor;
         if (spreadToValid[p])
-            spreadTo[p] = std::clamp (powerRatioToDb * std::log (input / measured), minMakeupDb, maxMakeupDb);
+        {
+            const double target = std::clamp (powerRatioToDb * std::log (input / measured), minMakeupDb, maxMakeupDb);
+            spreadTo[p] = spreadFrom[p] + (target - spreadFrom[p]) * glideCoeff;
+        }
     }
+}
+
+void LoudnessMatcher::averageBlocks() noexcept
+{
+    const double perSample = 1.0 / (static_cast<double> (hopLength) * hopsPerBlock);
+    const auto energyOf = [this, perSample] (size_t l) { return (((pastHops[0][l] + pastHops[1][l]) + pastHops[2][l]) + pastHops[3][l]) * perSample; };
+    watchForChange (energyOf (inputLane));
+    for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
+    {
+        const double energy = energyOf (l);
+        if (! (energy > absoluteGateEnergy))
+            continue;
+        averageBlock (energy, absolute1[l], absolute2[l], absoluteBlocks[l], slowBlocks, fastBlocks);
+        if (energy > absolute2[l] * relativeGateRatio)
+            averageBlock (energy, relative1[l], relative2[l], relativeBlocks[l], slowBlocks, fastBlocks);
+    }
+}
+
+void LoudnessMatcher::watchForChange (double inputEnergy) noexcept
+{
+    // Blocks under the absolute gate (silence, a stopped host) say nothing
+    // about the material and leave the watch as it is.
+    if (! (inputEnergy > absoluteGateEnergy))
+        return;
+    recentBlocks = std::min (recentBlocks + 1.0, changeBlocks);
+    recentInput += (inputEnergy - recentInput) / recentBlocks;
+    const double learnt = absolute2[inputLane];
+    const bool far = absoluteBlocks[inputLane] > 0.0 && (recentInput > learnt * changeRatio || recentInput * changeRatio < learnt);
+    farHops = far ? farHops + 1 : 0;
+    if (farHops < changeHoldHops)
+        return;
+    // What was learnt from a signal no longer heard goes; the make-up glides
+    // from where it stands to what the new material gives.
+    absoluteBlocks.fill (0.0);
+    relativeBlocks.fill (0.0);
+    farHops = 0;
+    ++materialChanges;
 }
 
 double LoudnessMatcher::makeupForProbe (int probe, double appliedMakeupDb) const noexcept

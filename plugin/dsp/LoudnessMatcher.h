@@ -17,6 +17,12 @@
 // averaged slowly. The make-up for the actual knob is interpolated between the
 // two nearest probes; because every probe measures all the time, a knob move
 // gets its make-up at once.
+//
+// Each mean starts as the plain average of every block its lane has counted,
+// as an integrated meter starts, and becomes the slow one-pole once that span
+// reaches the averaging time: a fresh instance is right from the first hit
+// without a bias towards silence. When the input stays far louder or quieter
+// than what was learnt, the material has changed: the means start over on it.
 class LoudnessMatcher
 {
 public:
@@ -33,20 +39,20 @@ public:
     static constexpr double relativeGateDb = -10.0;
     static constexpr double slowSeconds = 8.0; // the first averaging stage once warmed up
     static constexpr double fastToSlow = 0.3125; // the second stage's time against the first: 2.5 s at the end
-    static constexpr double warmupStartSeconds = 0.4;
-    static constexpr double warmupPerGatedSecond = 0.5; // warm-up advance per second of open gate
-    static constexpr float gateWindowDb = 15.0f; // the gate stays open within this of the falling peak hold
-    static constexpr float gateFloorDb = -170.0f; // a low band at or under this never opens the gate
-    static constexpr double gateHoldSeconds = 1.0;
-    static constexpr double peakHoldFallDbPerSecond = 1.0;
+    // A change of material: the input's recent loudness (a one-pole over
+    // changeSeconds of counted blocks) further than changeDb from its slow mean
+    // for changeHoldSeconds of counted blocks in a row.
+    static constexpr double changeSeconds = 1.0;
+    static constexpr double changeDb = 10.0;
+    static constexpr double changeHoldSeconds = 1.0;
+    // Each probe's make-up glides towards its measured value with this time
+    // constant, so that a new measurement (the first hit, a change of
+    // material) never steps the gain inside a hit.
+    static constexpr double glideSeconds = 0.35;
 
     // One sample of the engine's side-chain, as the matcher needs it.
     struct Input
     {
-        // Largest band magnitudes over the channels, linear: each becomes dB
-        // only when the gate or a probe can tell the difference.
-        float lowPeak = 0.0f; // 150 Hz band
-        float highPeak = 0.0f; // 300 Hz band
         const float* dry = nullptr; // per channel input samples, finite and within the side-chain's limit
         const float* low = nullptr; // per channel 150 Hz side-chain samples
         const float* high = nullptr;
@@ -62,7 +68,6 @@ public:
     {
         int length = 0;
         int numChannels = 1;
-        std::array<float, maxChunk> lowPeak {}, highPeak {};
         ChunkRows dry {}, low {}, high {};
         std::array<float, maxChunk> knob {}; // the ramped knob at each sample
         std::array<double, maxChunk> applied {}; // the make-up applied when each sample is reached
@@ -71,7 +76,7 @@ public:
 
     LoudnessMatcher() noexcept;
 
-    // New rate: coefficients, probe settings, delay lines and gate; the
+    // New rate: coefficients, probe settings and delay lines; the
     // measured means survive. Allocates.
     void prepare (const plim::EngineConfig& config);
 
@@ -94,8 +99,10 @@ public:
     double getInputPower() const noexcept { return relative2[inputLane]; }
     double getInputAbsolutePower() const noexcept { return absolute2[inputLane]; }
     double getProbePower (int probe) const noexcept { return relative2[static_cast<std::size_t> (probe)]; }
-    double getWarmupSeconds() const noexcept { return warmupSeconds; }
-    bool isGateOpen() const noexcept { return gateRemaining > 0; }
+    // Blocks the input's relatively gated mean has averaged since it last started over.
+    double getInputBlocksCounted() const noexcept { return relativeBlocks[inputLane]; }
+    // How often the means started over on new material since construction.
+    int getMaterialChanges() const noexcept { return materialChanges; }
     int getHopLength() const noexcept { return hopLength; }
     const plim::BiquadCoefficients& getShelf() const noexcept { return shelf; }
     const plim::BiquadCoefficients& getHighPass() const noexcept { return rlb; }
@@ -108,14 +115,14 @@ private:
     using LaneFloats = std::array<float, numLanes>;
     using LaneDoubles = std::array<double, numLanes>;
 
-    void gateLowBand (float lowPeak) noexcept;
-    void refreshGateBound() noexcept;
     void delayInputs (const Chunk& chunk, std::size_t length) noexcept;
     void detectProbes (const Chunk& chunk, std::size_t length) noexcept;
     void lookAheadAndSmooth (std::size_t length) noexcept;
     void computeProbeOutputs (int numChannels, std::size_t length) noexcept;
     void kWeightAndAccumulate (int numChannels, std::size_t length) noexcept;
     void finishHop (double appliedMakeupDb) noexcept;
+    void averageBlocks() noexcept;
+    void watchForChange (double inputEnergy) noexcept;
     void computeTargets (Chunk& chunk, std::size_t length) noexcept;
     void findSegment (float knob) noexcept;
     void sanitiseMeans() noexcept;
@@ -123,20 +130,12 @@ private:
 
     plim::BiquadCoefficients shelf, rlb;
     double sampleRate = 44100.0;
-    double slowCoeff = 0.0, fastCoeff = 0.0; // per hop
-    double warmupSeconds = warmupStartSeconds;
-    double warmupStep = 0.0; // warm-up advance per sample of open gate
+    double slowCoeff = 0.0, fastCoeff = 0.0, changeCoeff = 0.0, glideCoeff = 0.0; // per hop
+    double slowBlocks = 1.0, fastBlocks = 1.0, changeBlocks = 1.0; // the same as spans of blocks
+    int changeHoldHops = 1;
     float releasePerSample = 0.0f;
-    static constexpr float peakHoldResetDb = -200.0f; // under any level, so the first one sets the hold
-    float peakHoldDb = peakHoldResetDb;
-    float peakDecayPerSample = 0.0f;
-    // A low-band level under gateBoundLevel can neither raise the peak hold
-    // nor open the gate while the hold stays within 0.005 dB under gateBoundDb.
-    float gateBoundDb = 0.0f, gateBoundLevel = 0.0f;
-    int gateLength = 1;
     float segmentKnob = -1.0f, segmentFraction = 0.0f; // the knob's probe segment, kept while the knob stays
     int segmentIndex = 0;
-    int gateRemaining = 0;
 
     // Probe settings, one lane per probe.
     alignas (64) LaneFloats thresholdDb {};
@@ -185,8 +184,13 @@ private:
     int hopLength = 1, hopPosition = 0, hopsHeld = 0, nextHopSlot = 0;
     bool atRest = true; // nothing but digital silence since the last reset
 
-    // Slow means, first and second stage, gated absolutely and relatively.
+    // Slow means, first and second stage, gated absolutely and relatively,
+    // and how many blocks each has averaged since it started (or started over).
     alignas (64) LaneDoubles absolute1 {}, absolute2 {}, relative1 {}, relative2 {};
+    LaneDoubles absoluteBlocks {}, relativeBlocks {};
+    // The input's recent loudness and how long it has been far from the slow mean.
+    double recentInput = 0.0, recentBlocks = 0.0;
+    int farHops = 0, materialChanges = 0;
 
     // Each probe's make-up moves from spreadFrom to spreadTo over the hop;
     // a probe that has measured nothing returns the applied make-up.

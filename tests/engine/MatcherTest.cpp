@@ -28,8 +28,6 @@ public:
         const float v = filter (high, highState, x);
         LoudnessMatcher::Input in;
         in.dry = &x;
-        in.lowPeak = std::abs (u);
-        in.highPeak = std::abs (v);
         in.low = &u;
         in.high = &v;
         in.numChannels = 1;
@@ -73,7 +71,7 @@ TEST (Matcher, SilenceKeepsZeroMakeup)
     EXPECT_EQ (engine.appliedMakeupDb, 0.0);
     EXPECT_EQ (engine.getAppliedMakeupGain(), 1.0f);
     EXPECT_EQ (engine.getMatcher().getInputPower(), 0.0);
-    EXPECT_FALSE (engine.getMatcher().isGateOpen());
+    EXPECT_EQ (engine.getMatcher().getInputBlocksCounted(), 0.0);
 }
 
 TEST (Matcher, SignalUnderEveryThresholdNeedsNoMakeup)
@@ -116,54 +114,33 @@ TEST (Matcher, InterpolatesBetweenTheNeighbouringProbes)
 TEST (Matcher, ClampsEachProbeToMinus12AndPlus36)
 {
     // Far too hot for probe 100: 56 dB of reduction.
+    // Each probe glides towards its limited value, so it gets there, never past it.
     MatcherDriver hot;
-    for (const float x : enginetest::sine (1000.0, rate, static_cast<int> (rate), 10.0f))
+    double highest = 0.0;
+    for (const float x : enginetest::sine (1000.0, rate, static_cast<int> (5 * rate), 10.0f))
+    {
         hot.step (x, 100.0f);
-    EXPECT_EQ (hot.matcher.makeupForProbe (14, 0.0), 36.0);
+        highest = std::max (highest, hot.matcher.makeupForProbe (14, 0.0));
+    }
+    EXPECT_NEAR (hot.matcher.makeupForProbe (14, 0.0), 36.0, 1e-3);
+    EXPECT_LE (highest, 36.0);
 
     // A tiny mean signal under a loud high band: probe 100's clip stage makes it louder than the input.
     LoudnessMatcher loud;
     loud.prepare (plim::EngineConfig::forRate (rate, 1));
     loud.reset();
-    const auto tone = enginetest::sine (1000.0, rate, static_cast<int> (rate), 1.0f);
+    const auto tone = enginetest::sine (1000.0, rate, static_cast<int> (5 * rate), 1.0f);
     for (const float x : tone)
     {
         LoudnessMatcher::Input in;
         const float quiet = 0.001f * x;
         in.dry = &quiet;
-        in.lowPeak = in.highPeak = 1.0f;
         in.low = in.high = &x;
         in.numChannels = 1;
         loud.matchStep (in, 100.0f, 0.0);
     }
-    EXPECT_EQ (loud.makeupForProbe (14, 0.0), -12.0);
+    EXPECT_NEAR (loud.makeupForProbe (14, 0.0), -12.0, 1e-3);
     EXPECT_EQ (loud.makeupForProbe (99, 1.5), 1.5) << "no such probe keeps what is applied";
-}
-
-TEST (Matcher, LowBandGateClosesOneSecondAfterTheLevelFallsAndDrivesOnlyTheWarmUp)
-{
-    auto engine = makeEngine (60.0f);
-    Channels loud (2, enginetest::sine (1000.0, rate, static_cast<int> (rate), 1.0f));
-    enginetest::run (engine, loud);
-
-    // A tail 20 dB down: under the falling peak hold by more than 15 dB for seconds.
-    Channels tail (2, enginetest::sine (1000.0, rate, static_cast<int> (3 * rate), 0.1f));
-    std::vector<bool> open;
-    std::vector<double> warmup, absolute;
-    for (size_t start = 0; start < tail[0].size(); start += 48)
-    {
-        float* block[2] = { tail[0].data() + start, tail[1].data() + start };
-        engine.process (block, 2, 48);
-        open.push_back (engine.getMatcher().isGateOpen());
-        warmup.push_back (engine.getMatcher().getWarmupSeconds());
-        absolute.push_back (engine.getMatcher().getInputAbsolutePower());
-    }
-    // One entry per millisecond.
-    EXPECT_TRUE (open[980]);
-    EXPECT_FALSE (open[1005]);
-    EXPECT_LT (warmup[900], warmup[980]) << "warm-up advances while the gate is open";
-    EXPECT_EQ (warmup[1005], warmup.back()) << "and stops when it closes";
-    EXPECT_LT (absolute.back(), absolute[1005]) << "the tail's blocks still count: the low-band gate does not choose them";
 }
 
 // Blocks of 400 ms count as a loudness meter counts them: above -70 LUFS for
@@ -276,7 +253,8 @@ TEST (Matcher, LearnsAtKnob100AndKeepsItThroughAStop)
     q[0] += static_cast<size_t> (1.1 * rate);
     q[1] += static_cast<size_t> (1.1 * rate);
     engine.process (q, 2, static_cast<int> (3.9 * rate));
-    EXPECT_EQ (engine.appliedMakeupDb, stopped);
+    EXPECT_NEAR (engine.appliedMakeupDb, stopped, 0.01) << "only the last glide ends";
+    EXPECT_EQ (engine.getMatcher().getMaterialChanges(), 0) << "silence is no new material";
 
     // Playback restarts: the make-up carries on from there.
     auto again = demo (2.0);

@@ -58,8 +58,6 @@ void ReferenceEngine::prepare (double sampleRate, int numChannels)
     hopLength = std::max (1, (int) std::lround (0.1 * fs));
     slowCoeff = 1.0 - std::exp (-(hopLength / fs) / 8.0);
     fastCoeff = 1.0 - std::exp (-(hopLength / fs) / 2.5);
-    gateLength = std::max (1, (int) std::lround (fs));
-    peakDecayPerSample = (float) (1.0 / fs);
     for (int i = 0; i < 15; ++i)
     {
         Probe& p = probes[(size_t) i];
@@ -120,8 +118,6 @@ void ReferenceEngine::reset()
     hopEnergy.fill (0.0);
     hopPosition = 0;
     atRest = true;
-    peakHoldDb = -200.0f;
-    gateRemaining = 0;
     std::fill (makeupDelay.begin(), makeupDelay.end(), appliedMakeupDb);
     appliedMakeupGain = (float) std::pow (10.0, appliedMakeupDb / 20.0);
 }
@@ -155,14 +151,20 @@ double ReferenceEngine::makeupForProbe (int i) const
     return p.makeupFrom + (p.makeupTo - p.makeupFrom) * ((double) hopPosition / hopLength);
 }
 
-void ReferenceEngine::accumulate (double energy, double& mean1, double& mean2, double m, double o)
+// A plain average of the n blocks so far until n reaches the stage's span
+// (1 / coefficient), the one-pole after; the second stage's span is 0.3125 of
+// the first's.
+void ReferenceEngine::accumulate (double energy, Mean& mean)
 {
-    mean1 += (energy - mean1) * m;
-    mean2 += (mean1 - mean2) * o;
+    const double slowSpan = 1.0 / slowCoeff, fastSpan = 1.0 / fastCoeff;
+    mean.blocks = std::min (mean.blocks + 1.0, slowSpan);
+    mean.first += (energy - mean.first) / mean.blocks;
+    const double second = mean.blocks >= slowSpan ? fastSpan : std::clamp (mean.blocks * 0.3125, 1.0, fastSpan);
+    mean.second += (mean.first - mean.second) / second;
 }
 
 // Every 100 ms: the 400 ms block of each lane, gated as BS.1770 gates, into
-// its slow means; then each probe's make-up moves towards the new ratio.
+// its slow means; then each probe's make-up glides towards the new ratio.
 void ReferenceEngine::finishHop()
 {
     hops.push_back (hopEnergy);
@@ -171,40 +173,56 @@ void ReferenceEngine::finishHop()
     hopEnergy.fill (0.0);
     hopPosition = 0;
 
-    double m = slowCoeff, o = fastCoeff;
-    if (warmupSeconds < 8.0)
-    {
-        m = std::min (1.0, (hopLength / fs) / warmupSeconds);
-        o = std::min (1.0, (hopLength / fs) / (warmupSeconds * 0.3125));
-    }
     const double absoluteGate = std::pow (10.0, (-70.0 + 0.691) / 10.0);
     if (hops.size() == 4)
     {
+        std::array<double, 16> energy {};
         for (int lane = 0; lane < 16; ++lane)
         {
             double sum = 0.0;
             for (const auto& hop : hops)
                 sum += hop[(size_t) lane];
-            const double energy = sum / (4.0 * hopLength);
-            double& a1 = lane < 15 ? probes[(size_t) lane].absolute1 : inputAbsolute1;
-            double& a2 = lane < 15 ? probes[(size_t) lane].absolute2 : inputAbsolute2;
-            double& r1 = lane < 15 ? probes[(size_t) lane].relative1 : inputRelative1;
-            double& r2 = lane < 15 ? probes[(size_t) lane].relative2 : inputRelative2;
-            if (energy > absoluteGate)
+            energy[(size_t) lane] = sum / (4.0 * hopLength);
+        }
+
+        // A change of material: the input's one-second loudness 10 dB or more
+        // from its slow mean for ten counted blocks in a row starts every mean over.
+        if (energy[15] > absoluteGate)
+        {
+            const double recentSpan = 1.0 / (1.0 - std::exp (-(hopLength / fs) / 1.0));
+            recentBlocks = std::min (recentBlocks + 1.0, recentSpan);
+            recentInput += (energy[15] - recentInput) / recentBlocks;
+            const double learnt = means[15][0].second;
+            const bool far = means[15][0].blocks > 0.0 && (recentInput > learnt * 10.0 || recentInput * 10.0 < learnt);
+            farHops = far ? farHops + 1 : 0;
+            if (farHops >= (int) std::lround (1.0 / (hopLength / fs)))
             {
-                accumulate (energy, a1, a2, m, o);
-                if (energy > a2 * 0.1)
-                    accumulate (energy, r1, r2, m, o);
+                for (auto& lane : means)
+                    lane[0].blocks = lane[1].blocks = 0.0;
+                farHops = 0;
+            }
+        }
+
+        for (size_t lane = 0; lane < 16; ++lane)
+        {
+            if (energy[lane] > absoluteGate)
+            {
+                accumulate (energy[lane], means[lane][0]);
+                if (energy[lane] > means[lane][0].second * 0.1)
+                    accumulate (energy[lane], means[lane][1]);
             }
         }
     }
 
-    for (auto& p : probes)
+    const double glide = 1.0 - std::exp (-(hopLength / fs) / 0.35);
+    for (size_t lane = 0; lane < 15; ++lane)
     {
+        Probe& p = probes[lane];
         p.makeupFrom = p.makeupValid ? p.makeupTo : appliedMakeupDb;
-        p.makeupValid = inputRelative2 > 1e-10 && p.relative2 > 1e-16;
+        const double input = means[15][1].second, output = means[lane][1].second;
+        p.makeupValid = input > 1e-10 && output > 1e-16;
         if (p.makeupValid)
-            p.makeupTo = std::clamp (10.0 * std::log10 (inputRelative2 / p.relative2), -12.0, 36.0);
+            p.makeupTo = p.makeupFrom + (std::clamp (10.0 * std::log10 (input / output), -12.0, 36.0) - p.makeupFrom) * glide;
     }
 }
 
@@ -224,17 +242,6 @@ double ReferenceEngine::matchStep (const float* x, const float* u, const float* 
         return mu + (mv - mu) * ((t - positions[i]) / (positions[i + 1] - positions[i]));
     }
     atRest = false;
-
-    // The 150 Hz gate sets only how fast a fresh instance averages.
-    peakHoldDb = std::max (peakHoldDb - peakDecayPerSample, du);
-    if (du > peakHoldDb - 15.0f && du > -170.0f)
-        gateRemaining = gateLength;
-    if (gateRemaining > 0)
-    {
-        gateRemaining--;
-        if (warmupSeconds < 8.0)
-            warmupSeconds = std::min (warmupSeconds + 0.5 / fs, 8.0);
-    }
 
     // The input as the output stage sees it, the look-ahead later.
     float xd[2], ud[2], vd[2];
