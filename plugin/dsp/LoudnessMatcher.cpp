@@ -62,15 +62,11 @@ void LoudnessMatcher::prepare (const plim::EngineConfig& config)
     hopLength = static_cast<int> (std::max (1L, std::lround (hopSeconds * sampleRate)));
     invHopLength = 1.0 / hopLength;
     const double hopTime = hopLength / sampleRate;
+    hopSecondsExact = hopTime;
     slowCoeff = 1.0 - std::exp (-hopTime / slowSeconds);
     fastCoeff = 1.0 - std::exp (-hopTime / (slowSeconds * fastToSlow));
     changeCoeff = 1.0 - std::exp (-hopTime / changeSeconds);
     glideCoeff = 1.0 - std::exp (-hopTime / glideSeconds);
-    // A plain average of n blocks moves by 1 / n per block: it hands over to
-    // the one-pole where the two coincide.
-    slowBlocks = 1.0 / slowCoeff;
-    fastBlocks = 1.0 / fastCoeff;
-    changeBlocks = 1.0 / changeCoeff;
     changeHoldHops = static_cast<int> (std::max (1L, std::lround (changeHoldSeconds / hopTime)));
 
     delayLength = config.delayLength;
@@ -145,7 +141,13 @@ void LoudnessMatcher::sanitiseMeans() noexcept
     // The engine's side-chain limit keeps these far from overflow, but a
     // measurement that could not be trusted is forgotten rather than kept.
     const double ceiling = 1.0e12;
-    bool trusted = recentInput >= 0.0 && recentInput <= ceiling;
+    bool trusted = spanSeconds >= spanStartSeconds && spanSeconds <= slowSeconds;
+    for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
+        trusted = trusted && recentSum[l] >= 0.0 && recentSum[l] <= ceiling && recentWeight[l] >= 0.0 && recentWeight[l] <= 1.0;
+    for (const auto* aged : { &absoluteAged, &relativeAged })
+        for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
+            trusted = trusted && aged->sum1[l] >= 0.0 && aged->sum1[l] <= ceiling && aged->sum2[l] >= 0.0 && aged->sum2[l] <= ceiling
+                      && aged->weight1[l] >= 0.0 && aged->weight1[l] <= 1.0 && aged->weight2[l] >= 0.0 && aged->weight2[l] <= 1.0;
     for (const auto* means : { &absolute1, &absolute2, &relative1, &relative2 })
         for (const double value : *means)
             trusted = trusted && value >= 0.0 && value <= ceiling;
@@ -157,9 +159,11 @@ void LoudnessMatcher::sanitiseMeans() noexcept
     absolute2.fill (0.0);
     relative1.fill (0.0);
     relative2.fill (0.0);
-    absoluteBlocks.fill (0.0);
-    relativeBlocks.fill (0.0);
-    recentInput = recentBlocks = 0.0;
+    absoluteAged.clear();
+    relativeAged.clear();
+    spanSeconds = spanStartSeconds;
+    recentSum.fill (0.0);
+    recentWeight.fill (0.0);
     farHops = 0;
     spreadToValid.fill (false);
 }
@@ -556,19 +560,27 @@ void LoudnessMatcher::computeTargets (Chunk& chunk, size_t length) noexcept
     }
 }
 
-namespace
+void LoudnessMatcher::AgedMeans::age (size_t l, bool counted, double energy, double slow, double fast, double& mean1, double& mean2) noexcept
 {
-// One block into a two-stage mean that has averaged n blocks so far: a plain
-// average of all of them until n reaches each stage's span, a one-pole after.
-inline void averageBlock (double energy, double& mean1, double& mean2, double& n, double slowBlocks, double fastBlocks) noexcept
-{
-    n = std::min (n + 1.0, slowBlocks);
-    mean1 += (energy - mean1) / n;
-    // The second stage keeps its share of the first stage's time throughout.
-    const double second = n >= slowBlocks ? fastBlocks : std::clamp (n * LoudnessMatcher::fastToSlow, 1.0, fastBlocks);
-    mean2 += (mean1 - mean2) / second;
+    // A lane ages by the blocks it counts: once its weight has grown to 1 this
+    // is the plain one-pole of the counted blocks.
+    if (! counted)
+        return;
+    sum1[l] += (energy - sum1[l]) * slow;
+    weight1[l] += (1.0 - weight1[l]) * slow;
+    mean1 = sum1[l] / weight1[l];
+    sum2[l] += (mean1 - sum2[l]) * fast;
+    weight2[l] += (1.0 - weight2[l]) * fast;
+    mean2 = sum2[l] / weight2[l];
 }
-} // namespace
+
+void LoudnessMatcher::AgedMeans::clear() noexcept
+{
+    sum1.fill (0.0);
+    weight1.fill (0.0);
+    sum2.fill (0.0);
+    weight2.fill (0.0);
+}
 
 void LoudnessMatcher::finishHop (double appliedMakeupDb) noexcept
 {
@@ -599,38 +611,62 @@ void LoudnessMatcher::finishHop (double appliedMakeupDb) noexcept
 void LoudnessMatcher::averageBlocks() noexcept
 {
     const double perSample = 1.0 / (static_cast<double> (hopLength) * hopsPerBlock);
-    const auto energyOf = [this, perSample] (size_t l) { return (((pastHops[0][l] + pastHops[1][l]) + pastHops[2][l]) + pastHops[3][l]) * perSample; };
-    watchForChange (energyOf (inputLane));
+    LaneDoubles energy;
     for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
     {
-        const double energy = energyOf (l);
-        if (! (energy > absoluteGateEnergy))
-            continue;
-        averageBlock (energy, absolute1[l], absolute2[l], absoluteBlocks[l], slowBlocks, fastBlocks);
-        if (energy > absolute2[l] * relativeGateRatio)
-            averageBlock (energy, relative1[l], relative2[l], relativeBlocks[l], slowBlocks, fastBlocks);
+        energy[l] = (((pastHops[0][l] + pastHops[1][l]) + pastHops[2][l]) + pastHops[3][l]) * perSample;
+        const bool heard = energy[l] > absoluteGateEnergy;
+        recentSum[l] += ((heard ? energy[l] : 0.0) - recentSum[l]) * changeCoeff;
+        recentWeight[l] += ((heard ? 1.0 : 0.0) - recentWeight[l]) * changeCoeff;
+        if (recentWeight[l] < 1.0e-150)
+            recentSum[l] = recentWeight[l] = 0.0;
+    }
+    // Blocks in which the input does not sound (a pause, a stopped host) tell
+    // nothing about the material and break no run.
+    if (energy[inputLane] > absoluteGateEnergy && materialChanged())
+        startOver();
+    double slow = slowCoeff, fast = fastCoeff;
+    if (spanSeconds < slowSeconds)
+    {
+        slow = 1.0 - std::exp (-hopSecondsExact / spanSeconds);
+        fast = 1.0 - std::exp (-hopSecondsExact / (spanSeconds * fastToSlow));
+        spanSeconds = std::min (slowSeconds, spanSeconds + spanGrowth * hopSecondsExact);
+    }
+    for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
+    {
+        const double e = energy[l];
+        absoluteAged.age (l, e > absoluteGateEnergy, e, slow, fast, absolute1[l], absolute2[l]);
+        relativeAged.age (l, e > absoluteGateEnergy && e > absolute2[l] * relativeGateRatio, e, slow, fast, relative1[l], relative2[l]);
     }
 }
 
-void LoudnessMatcher::watchForChange (double inputEnergy) noexcept
+bool LoudnessMatcher::materialChanged() noexcept
 {
-    // Blocks under the absolute gate (silence, a stopped host) say nothing
-    // about the material and leave the watch as it is.
-    if (! (inputEnergy > absoluteGateEnergy))
-        return;
-    recentBlocks = std::min (recentBlocks + 1.0, changeBlocks);
-    recentInput += (inputEnergy - recentInput) / recentBlocks;
-    const double learnt = absolute2[inputLane];
-    const bool far = absoluteBlocks[inputLane] > 0.0 && (recentInput > learnt * changeRatio || recentInput * changeRatio < learnt);
+    const double recent = recentSum[inputLane] / recentWeight[inputLane], learnt = absolute2[inputLane];
+    const bool far = learnt > 0.0 && (recent > learnt * changeRatio || recent * changeRatio < learnt);
     farHops = far ? farHops + 1 : 0;
     if (farHops < changeHoldHops)
-        return;
-    // What was learnt from a signal no longer heard goes; the make-up glides
-    // from where it stands to what the new material gives.
-    absoluteBlocks.fill (0.0);
-    relativeBlocks.fill (0.0);
+        return false;
     farHops = 0;
     ++materialChanges;
+    return true;
+}
+
+void LoudnessMatcher::startOver() noexcept
+{
+    // What was learnt from a signal no longer heard goes; the make-up glides
+    // from where it stands to what the new material gives.
+    absoluteAged.clear();
+    relativeAged.clear();
+    spanSeconds = spanStartSeconds;
+    // The recent loudness starts over too, or the old material in it would
+    // count as one more change.
+    recentSum.fill (0.0);
+    recentWeight.fill (0.0);
+    absolute1.fill (0.0);
+    absolute2.fill (0.0);
+    relative1.fill (0.0);
+    relative2.fill (0.0);
 }
 
 double LoudnessMatcher::makeupForProbe (int probe, double appliedMakeupDb) const noexcept

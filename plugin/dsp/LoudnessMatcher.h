@@ -18,11 +18,12 @@
 // two nearest probes; because every probe measures all the time, a knob move
 // gets its make-up at once.
 //
-// Each mean starts as the plain average of every block its lane has counted,
-// as an integrated meter starts, and becomes the slow one-pole once that span
-// reaches the averaging time: a fresh instance is right from the first hit
-// without a bias towards silence. When the input stays far louder or quieter
-// than what was learnt, the material has changed: the means start over on it.
+// Each mean weighs the blocks its lane counted by their age and divides by the
+// weight they hold, so it is the plain mean of its first block, like an
+// integrated meter, and the slow average once that weight has grown: a fresh
+// instance is right from the first hit, without a bias towards the silence it
+// started from. When the input stays far louder or quieter than what was
+// learnt, the material has changed: the means start over.
 class LoudnessMatcher
 {
 public:
@@ -39,6 +40,11 @@ public:
     static constexpr double relativeGateDb = -10.0;
     static constexpr double slowSeconds = 8.0; // the first averaging stage once warmed up
     static constexpr double fastToSlow = 0.3125; // the second stage's time against the first: 2.5 s at the end
+    // A fresh instance, and one that met new material, averages over a short
+    // span that grows by spanGrowth seconds per second, up to slowSeconds:
+    // the make-up follows the first bars closely and steadies as it learns.
+    static constexpr double spanStartSeconds = 1.0;
+    static constexpr double spanGrowth = 1.0;
     // A change of material: the input's recent loudness (a one-pole over
     // changeSeconds of counted blocks) further than changeDb from its slow mean
     // for changeHoldSeconds of counted blocks in a row.
@@ -48,7 +54,7 @@ public:
     // Each probe's make-up glides towards its measured value with this time
     // constant, so that a new measurement (the first hit, a change of
     // material) never steps the gain inside a hit.
-    static constexpr double glideSeconds = 0.35;
+    static constexpr double glideSeconds = 0.25;
 
     // One sample of the engine's side-chain, as the matcher needs it.
     struct Input
@@ -99,10 +105,10 @@ public:
     double getInputPower() const noexcept { return relative2[inputLane]; }
     double getInputAbsolutePower() const noexcept { return absolute2[inputLane]; }
     double getProbePower (int probe) const noexcept { return relative2[static_cast<std::size_t> (probe)]; }
-    // Blocks the input's relatively gated mean has averaged since it last started over.
-    double getInputBlocksCounted() const noexcept { return relativeBlocks[inputLane]; }
     // How often the means started over on new material since construction.
     int getMaterialChanges() const noexcept { return materialChanges; }
+    // The first averaging stage's time now, in seconds: short on new material, 8 s once settled.
+    double getAveragingSeconds() const noexcept { return spanSeconds; }
     int getHopLength() const noexcept { return hopLength; }
     const plim::BiquadCoefficients& getShelf() const noexcept { return shelf; }
     const plim::BiquadCoefficients& getHighPass() const noexcept { return rlb; }
@@ -122,7 +128,8 @@ private:
     void kWeightAndAccumulate (int numChannels, std::size_t length) noexcept;
     void finishHop (double appliedMakeupDb) noexcept;
     void averageBlocks() noexcept;
-    void watchForChange (double inputEnergy) noexcept;
+    bool materialChanged() noexcept;
+    void startOver() noexcept;
     void computeTargets (Chunk& chunk, std::size_t length) noexcept;
     void findSegment (float knob) noexcept;
     void sanitiseMeans() noexcept;
@@ -131,7 +138,8 @@ private:
     plim::BiquadCoefficients shelf, rlb;
     double sampleRate = 44100.0;
     double slowCoeff = 0.0, fastCoeff = 0.0, changeCoeff = 0.0, glideCoeff = 0.0; // per hop
-    double slowBlocks = 1.0, fastBlocks = 1.0, changeBlocks = 1.0; // the same as spans of blocks
+    double hopSecondsExact = hopSeconds; // the hop's length as the rate makes it
+    double spanSeconds = spanStartSeconds; // the first stage's averaging time now
     int changeHoldHops = 1;
     float releasePerSample = 0.0f;
     float segmentKnob = -1.0f, segmentFraction = 0.0f; // the knob's probe segment, kept while the knob stays
@@ -184,12 +192,20 @@ private:
     int hopLength = 1, hopPosition = 0, hopsHeld = 0, nextHopSlot = 0;
     bool atRest = true; // nothing but digital silence since the last reset
 
-    // Slow means, first and second stage, gated absolutely and relatively,
-    // and how many blocks each has averaged since it started (or started over).
+    // Slow means, first and second stage, gated absolutely and relatively:
+    // each an aged sum of what was counted and the aged weight of the counted
+    // blocks, the mean being their ratio.
+    struct AgedMeans
+    {
+        LaneDoubles sum1 {}, weight1 {}, sum2 {}, weight2 {};
+        void age (size_t lane, bool counted, double energy, double slow, double fast, double& mean1, double& mean2) noexcept;
+        void clear() noexcept;
+    };
+    AgedMeans absoluteAged, relativeAged;
     alignas (64) LaneDoubles absolute1 {}, absolute2 {}, relative1 {}, relative2 {};
-    LaneDoubles absoluteBlocks {}, relativeBlocks {};
-    // The input's recent loudness and how long it has been far from the slow mean.
-    double recentInput = 0.0, recentBlocks = 0.0;
+    // Each lane's recent loudness, aged alike but over changeSeconds: the
+    // input's tells a change of material.
+    LaneDoubles recentSum {}, recentWeight {};
     int farHops = 0, materialChanges = 0;
 
     // Each probe's make-up moves from spreadFrom to spreadTo over the hop;

@@ -151,16 +151,19 @@ double ReferenceEngine::makeupForProbe (int i) const
     return p.makeupFrom + (p.makeupTo - p.makeupFrom) * ((double) hopPosition / hopLength);
 }
 
-// A plain average of the n blocks so far until n reaches the stage's span
-// (1 / coefficient), the one-pole after; the second stage's span is 0.3125 of
-// the first's.
-void ReferenceEngine::accumulate (double energy, Mean& mean)
+// An aged mean: the counted blocks' energy and their weight, both aged by
+// every block the lane counts; the mean is their ratio. Its second stage ages
+// the first stage's mean alike.
+void ReferenceEngine::accumulate (bool counted, double energy, Mean& mean, double slow, double fast)
 {
-    const double slowSpan = 1.0 / slowCoeff, fastSpan = 1.0 / fastCoeff;
-    mean.blocks = std::min (mean.blocks + 1.0, slowSpan);
-    mean.first += (energy - mean.first) / mean.blocks;
-    const double second = mean.blocks >= slowSpan ? fastSpan : std::clamp (mean.blocks * 0.3125, 1.0, fastSpan);
-    mean.second += (mean.first - mean.second) / second;
+    if (! counted)
+        return;
+    mean.sum1 = mean.sum1 + (energy - mean.sum1) * slow;
+    mean.weight1 = mean.weight1 + (1.0 - mean.weight1) * slow;
+    const double first = mean.sum1 / mean.weight1;
+    mean.sum2 = mean.sum2 + (first - mean.sum2) * fast;
+    mean.weight2 = mean.weight2 + (1.0 - mean.weight2) * fast;
+    mean.value = mean.sum2 / mean.weight2;
 }
 
 // Every 100 ms: the 400 ms block of each lane, gated as BS.1770 gates, into
@@ -185,41 +188,57 @@ void ReferenceEngine::finishHop()
             energy[(size_t) lane] = sum / (4.0 * hopLength);
         }
 
-        // A change of material: the input's one-second loudness 10 dB or more
-        // from its slow mean for ten counted blocks in a row starts every mean over.
+        // Each lane's recent loudness, over one second.
+        const double recentCoeff = 1.0 - std::exp (-(hopLength / fs) / 1.0);
+        for (size_t lane = 0; lane < 16; ++lane)
+        {
+            const bool heard = energy[lane] > absoluteGate;
+            recentSum[lane] += ((heard ? energy[lane] : 0.0) - recentSum[lane]) * recentCoeff;
+            recentWeight[lane] += ((heard ? 1.0 : 0.0) - recentWeight[lane]) * recentCoeff;
+            if (recentWeight[lane] < 1e-150)
+                recentSum[lane] = recentWeight[lane] = 0.0;
+        }
+        // A change of material: the input's recent loudness 10 dB or more from
+        // its slow mean for ten blocks in a row in which it sounds starts every mean over.
         if (energy[15] > absoluteGate)
         {
-            const double recentSpan = 1.0 / (1.0 - std::exp (-(hopLength / fs) / 1.0));
-            recentBlocks = std::min (recentBlocks + 1.0, recentSpan);
-            recentInput += (energy[15] - recentInput) / recentBlocks;
-            const double learnt = means[15][0].second;
-            const bool far = means[15][0].blocks > 0.0 && (recentInput > learnt * 10.0 || recentInput * 10.0 < learnt);
+            const double recent = recentSum[15] / recentWeight[15], learnt = means[15][0].value;
+            const bool far = learnt > 0.0 && (recent > learnt * 10.0 || recent * 10.0 < learnt);
             farHops = far ? farHops + 1 : 0;
             if (farHops >= (int) std::lround (1.0 / (hopLength / fs)))
             {
                 for (auto& lane : means)
-                    lane[0].blocks = lane[1].blocks = 0.0;
+                    lane[0] = lane[1] = Mean {};
+                recentSum.fill (0.0);
+                recentWeight.fill (0.0);
+                spanSeconds = 1.0;
                 farHops = 0;
             }
         }
 
+        // On new material the first stage averages over a span that starts at
+        // one second and grows by a second per second, up to 8 s.
+        double slow = slowCoeff, fast = fastCoeff;
+        if (spanSeconds < 8.0)
+        {
+            slow = 1.0 - std::exp (-(hopLength / fs) / spanSeconds);
+            fast = 1.0 - std::exp (-(hopLength / fs) / (spanSeconds * 0.3125));
+            spanSeconds = std::min (8.0, spanSeconds + (hopLength / fs));
+        }
         for (size_t lane = 0; lane < 16; ++lane)
         {
-            if (energy[lane] > absoluteGate)
-            {
-                accumulate (energy[lane], means[lane][0]);
-                if (energy[lane] > means[lane][0].second * 0.1)
-                    accumulate (energy[lane], means[lane][1]);
-            }
+            const bool heard = energy[lane] > absoluteGate;
+            accumulate (heard, energy[lane], means[lane][0], slow, fast);
+            accumulate (heard && energy[lane] > means[lane][0].value * 0.1, energy[lane], means[lane][1], slow, fast);
         }
     }
 
-    const double glide = 1.0 - std::exp (-(hopLength / fs) / 0.35);
+    const double glide = 1.0 - std::exp (-(hopLength / fs) / 0.25);
     for (size_t lane = 0; lane < 15; ++lane)
     {
         Probe& p = probes[lane];
         p.makeupFrom = p.makeupValid ? p.makeupTo : appliedMakeupDb;
-        const double input = means[15][1].second, output = means[lane][1].second;
+        const double input = means[15][1].value, output = means[lane][1].value;
         p.makeupValid = input > 1e-10 && output > 1e-16;
         if (p.makeupValid)
             p.makeupTo = p.makeupFrom + (std::clamp (10.0 * std::log10 (input / output), -12.0, 36.0) - p.makeupFrom) * glide;

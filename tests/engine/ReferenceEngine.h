@@ -44,9 +44,9 @@ private:
     void finishHop();
     struct Mean
     {
-        double first = 0.0, second = 0.0, blocks = 0.0;
+        double sum1 = 0.0, weight1 = 0.0, sum2 = 0.0, weight2 = 0.0, value = 0.0;
     };
-    void accumulate (double energy, Mean& mean);
+    void accumulate (bool counted, double energy, Mean& mean, double slow, double fast);
 
     double fs = 44100.0;
     int channels = 1, smoothingLength = 11, windowLength = 67, delayLength = 67, rampLength = 1;
@@ -75,9 +75,9 @@ private:
     double inputKState[2][4] {};
     // Each lane's absolutely and relatively gated means; the input is lane 15.
     std::array<std::array<Mean, 2>, 16> means {};
-    double recentInput = 0.0, recentBlocks = 0.0;
+    std::array<double, 16> recentSum {}, recentWeight {};
     int farHops = 0;
-    double slowCoeff = 0.0, fastCoeff = 0.0;
+    double slowCoeff = 0.0, fastCoeff = 0.0, spanSeconds = 1.0;
     // The input of each channel for the last L + 1 samples: dry, 150 Hz, 300 Hz.
     std::vector<float> history[2][3];
     // Each lane's K-weighted energy per hop, the oldest first; the input is lane 15.
