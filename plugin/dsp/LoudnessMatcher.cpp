@@ -62,12 +62,13 @@ void LoudnessMatcher::prepare (const plim::EngineConfig& config)
     hopLength = static_cast<int> (std::max (1L, std::lround (hopSeconds * sampleRate)));
     invHopLength = 1.0 / hopLength;
     const double hopTime = hopLength / sampleRate;
-    hopSecondsExact = hopTime;
     slowCoeff = 1.0 - std::exp (-hopTime / slowSeconds);
     fastCoeff = 1.0 - std::exp (-hopTime / (slowSeconds * fastToSlow));
     changeCoeff = 1.0 - std::exp (-hopTime / changeSeconds);
-    glideCoeff = 1.0 - std::exp (-hopTime / glideSeconds);
     changeHoldHops = static_cast<int> (std::max (1L, std::lround (changeHoldSeconds / hopTime)));
+    gateLength = static_cast<int> (std::max (1L, std::lround (gateHoldSeconds * sampleRate)));
+    peakDecayPerSample = static_cast<float> (peakHoldFallDbPerSecond / sampleRate);
+    warmupStep = warmupPerGatedSecond / sampleRate;
 
     delayLength = config.delayLength;
     inputDelay.assign (static_cast<size_t> (6 * delayLength), 0.0f);
@@ -113,6 +114,10 @@ void LoudnessMatcher::reset() noexcept
     smoothingSum.fill (0.0f);
     smoothingPosition = 0;
 
+    peakHoldDb = peakHoldResetDb;
+    gateRemaining = 0;
+    refreshGateBound();
+
     // The time before the first sound counts as silence, as it is in the
     // output: the first hit's leading blocks count, as a meter that heard the
     // silence counts them. On sparse material the slow means see few blocks,
@@ -141,13 +146,7 @@ void LoudnessMatcher::sanitiseMeans() noexcept
     // The engine's side-chain limit keeps these far from overflow, but a
     // measurement that could not be trusted is forgotten rather than kept.
     const double ceiling = 1.0e12;
-    bool trusted = spanSeconds >= spanStartSeconds && spanSeconds <= slowSeconds;
-    for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
-        trusted = trusted && recentSum[l] >= 0.0 && recentSum[l] <= ceiling && recentWeight[l] >= 0.0 && recentWeight[l] <= 1.0;
-    for (const auto* aged : { &absoluteAged, &relativeAged })
-        for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
-            trusted = trusted && aged->sum1[l] >= 0.0 && aged->sum1[l] <= ceiling && aged->sum2[l] >= 0.0 && aged->sum2[l] <= ceiling
-                      && aged->weight1[l] >= 0.0 && aged->weight1[l] <= 1.0 && aged->weight2[l] >= 0.0 && aged->weight2[l] <= 1.0;
+    bool trusted = std::isfinite (warmupSeconds) && recentSum >= 0.0 && recentSum <= ceiling && recentWeight >= 0.0 && recentWeight <= 1.0;
     for (const auto* means : { &absolute1, &absolute2, &relative1, &relative2 })
         for (const double value : *means)
             trusted = trusted && value >= 0.0 && value <= ceiling;
@@ -159,13 +158,35 @@ void LoudnessMatcher::sanitiseMeans() noexcept
     absolute2.fill (0.0);
     relative1.fill (0.0);
     relative2.fill (0.0);
-    absoluteAged.clear();
-    relativeAged.clear();
-    spanSeconds = spanStartSeconds;
-    recentSum.fill (0.0);
-    recentWeight.fill (0.0);
-    farHops = 0;
     spreadToValid.fill (false);
+    warmupSeconds = warmupStartSeconds;
+    recentSum = recentWeight = 0.0;
+    farHops = 0;
+}
+
+void LoudnessMatcher::refreshGateBound() noexcept
+{
+    gateBoundDb = peakHoldDb;
+    gateBoundLevel = plim::dbToGain (peakHoldDb - (gateWindowDb + 0.01f) - peakDecayPerSample);
+}
+
+inline void LoudnessMatcher::gateLowBand (float lowPeak) noexcept
+{
+    // Well under the falling peak hold the level changes nothing and needs no logarithm.
+    const float level = std::max (plim::levelFloor, lowPeak);
+    if (level < gateBoundLevel)
+    {
+        peakHoldDb = peakHoldDb - peakDecayPerSample;
+    }
+    else
+    {
+        const float lowDb = plim::laneLevelToDb (level);
+        peakHoldDb = std::max (peakHoldDb - peakDecayPerSample, lowDb);
+        if (lowDb > peakHoldDb - gateWindowDb && lowDb > gateFloorDb)
+            gateRemaining = gateLength;
+    }
+    if (peakHoldDb < gateBoundDb - 0.005f || peakHoldDb > gateBoundDb + 0.5f)
+        refreshGateBound();
 }
 
 double LoudnessMatcher::matchStep (const Input& in, float knob, double appliedMakeupDb) noexcept
@@ -173,6 +194,8 @@ double LoudnessMatcher::matchStep (const Input& in, float knob, double appliedMa
     Chunk chunk;
     chunk.length = 1;
     chunk.numChannels = std::clamp (in.numChannels, 1, 2);
+    chunk.lowPeak[0] = in.lowPeak;
+    chunk.highPeak[0] = in.highPeak;
     for (int ch = 0; ch < chunk.numChannels; ++ch)
     {
         chunk.dry[static_cast<size_t> (ch)][0] = in.dry[ch];
@@ -220,6 +243,8 @@ void LoudnessMatcher::matchChunk (Chunk& chunk) noexcept
             rest.length = static_cast<int> (length - first);
             rest.numChannels = numChannels;
             const auto shift = [first, &length] (auto& to, const auto& from) { std::copy (from.begin() + static_cast<std::ptrdiff_t> (first), from.begin() + static_cast<std::ptrdiff_t> (length), to.begin()); };
+            shift (rest.lowPeak, chunk.lowPeak);
+            shift (rest.highPeak, chunk.highPeak);
             shift (rest.knob, chunk.knob);
             shift (rest.applied, chunk.applied);
             for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
@@ -235,6 +260,22 @@ void LoudnessMatcher::matchChunk (Chunk& chunk) noexcept
     }
 
     delayInputs (chunk, length);
+
+    for (size_t s = 0; s < length; ++s)
+    {
+        // The gate follows the 150 Hz band: open while it comes within 15 dB of its
+        // slowly falling peak, and for a second after. It drives the warm-up only:
+        // a fresh instance averages over a short time that grows to 8 s,
+        // advancing half a second per second of open gate.
+        gateLowBand (chunk.lowPeak[s]);
+        if (gateRemaining > 0)
+        {
+            --gateRemaining;
+            if (warmupSeconds < slowSeconds)
+                warmupSeconds = std::min (warmupSeconds + warmupStep, slowSeconds);
+        }
+    }
+
     detectProbes (chunk, length);
     lookAheadAndSmooth (length);
     computeProbeOutputs (numChannels, length);
@@ -560,28 +601,6 @@ void LoudnessMatcher::computeTargets (Chunk& chunk, size_t length) noexcept
     }
 }
 
-void LoudnessMatcher::AgedMeans::age (size_t l, bool counted, double energy, double slow, double fast, double& mean1, double& mean2) noexcept
-{
-    // A lane ages by the blocks it counts: once its weight has grown to 1 this
-    // is the plain one-pole of the counted blocks.
-    if (! counted)
-        return;
-    sum1[l] += (energy - sum1[l]) * slow;
-    weight1[l] += (1.0 - weight1[l]) * slow;
-    mean1 = sum1[l] / weight1[l];
-    sum2[l] += (mean1 - sum2[l]) * fast;
-    weight2[l] += (1.0 - weight2[l]) * fast;
-    mean2 = sum2[l] / weight2[l];
-}
-
-void LoudnessMatcher::AgedMeans::clear() noexcept
-{
-    sum1.fill (0.0);
-    weight1.fill (0.0);
-    sum2.fill (0.0);
-    weight2.fill (0.0);
-}
-
 void LoudnessMatcher::finishHop (double appliedMakeupDb) noexcept
 {
     hopPosition = 0;
@@ -589,11 +608,37 @@ void LoudnessMatcher::finishHop (double appliedMakeupDb) noexcept
     nextHopSlot = (nextHopSlot + 1) % hopsPerBlock;
     hopsHeld = std::min (hopsHeld + 1, hopsPerBlock);
     hopEnergy.fill (0.0);
-    if (hopsHeld == hopsPerBlock)
-        averageBlocks();
 
-    // Each probe glides from the make-up it gives now towards its measured one,
-    // and the make-up moves along a straight line across the next hop.
+    if (hopsHeld == hopsPerBlock)
+    {
+        const double perSample = 1.0 / (static_cast<double> (hopLength) * hopsPerBlock);
+        const auto energyOf = [this, perSample] (size_t l) { return (((pastHops[0][l] + pastHops[1][l]) + pastHops[2][l]) + pastHops[3][l]) * perSample; };
+        if (materialChanged (energyOf (inputLane)))
+            startOver();
+
+        // The averaging time grows during warm-up, as in a fresh meter.
+        double m = slowCoeff, o = fastCoeff;
+        if (warmupSeconds < slowSeconds)
+        {
+            const double hopTime = hopLength / sampleRate;
+            m = std::min (1.0, hopTime / warmupSeconds);
+            o = std::min (1.0, hopTime / (warmupSeconds * fastToSlow));
+        }
+        for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
+        {
+            const double energy = energyOf (l);
+            if (! (energy > absoluteGateEnergy))
+                continue;
+            absolute1[l] += (energy - absolute1[l]) * m;
+            absolute2[l] += (absolute1[l] - absolute2[l]) * o;
+            if (! (energy > absolute2[l] * relativeGateRatio))
+                continue;
+            relative1[l] += (energy - relative1[l]) * m;
+            relative2[l] += (relative1[l] - relative2[l]) * o;
+        }
+    }
+
+    // Each probe moves from the make-up it gives now to its newest one over the next hop.
     const double input = relative2[inputLane];
     for (size_t p = 0; p < static_cast<size_t> (numProbes); ++p)
     {
@@ -601,48 +646,21 @@ void LoudnessMatcher::finishHop (double appliedMakeupDb) noexcept
         const double measured = relative2[p];
         spreadToValid[p] = input > inputPowerFloor && measured > probePowerFloor;
         if (spreadToValid[p])
-        {
-            const double target = std::clamp (powerRatioToDb * std::log (input / measured), minMakeupDb, maxMakeupDb);
-            spreadTo[p] = spreadFrom[p] + (target - spreadFrom[p]) * glideCoeff;
-        }
+            spreadTo[p] = std::clamp (powerRatioToDb * std::log (input / measured), minMakeupDb, maxMakeupDb);
     }
 }
 
-void LoudnessMatcher::averageBlocks() noexcept
+bool LoudnessMatcher::materialChanged (double inputEnergy) noexcept
 {
-    const double perSample = 1.0 / (static_cast<double> (hopLength) * hopsPerBlock);
-    LaneDoubles energy;
-    for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
-    {
-        energy[l] = (((pastHops[0][l] + pastHops[1][l]) + pastHops[2][l]) + pastHops[3][l]) * perSample;
-        const bool heard = energy[l] > absoluteGateEnergy;
-        recentSum[l] += ((heard ? energy[l] : 0.0) - recentSum[l]) * changeCoeff;
-        recentWeight[l] += ((heard ? 1.0 : 0.0) - recentWeight[l]) * changeCoeff;
-        if (recentWeight[l] < 1.0e-150)
-            recentSum[l] = recentWeight[l] = 0.0;
-    }
-    // Blocks in which the input does not sound (a pause, a stopped host) tell
-    // nothing about the material and break no run.
-    if (energy[inputLane] > absoluteGateEnergy && materialChanged())
-        startOver();
-    double slow = slowCoeff, fast = fastCoeff;
-    if (spanSeconds < slowSeconds)
-    {
-        slow = 1.0 - std::exp (-hopSecondsExact / spanSeconds);
-        fast = 1.0 - std::exp (-hopSecondsExact / (spanSeconds * fastToSlow));
-        spanSeconds = std::min (slowSeconds, spanSeconds + spanGrowth * hopSecondsExact);
-    }
-    for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
-    {
-        const double e = energy[l];
-        absoluteAged.age (l, e > absoluteGateEnergy, e, slow, fast, absolute1[l], absolute2[l]);
-        relativeAged.age (l, e > absoluteGateEnergy && e > absolute2[l] * relativeGateRatio, e, slow, fast, relative1[l], relative2[l]);
-    }
-}
-
-bool LoudnessMatcher::materialChanged() noexcept
-{
-    const double recent = recentSum[inputLane] / recentWeight[inputLane], learnt = absolute2[inputLane];
+    // The recent loudness ages on every block, so a pause leaves it as it was.
+    const bool sounds = inputEnergy > absoluteGateEnergy;
+    recentSum += ((sounds ? inputEnergy : 0.0) - recentSum) * changeCoeff;
+    recentWeight += ((sounds ? 1.0 : 0.0) - recentWeight) * changeCoeff;
+    if (recentWeight < 1.0e-150)
+        recentSum = recentWeight = 0.0;
+    if (! sounds)
+        return false;
+    const double recent = recentSum / recentWeight, learnt = absolute2[inputLane];
     const bool far = learnt > 0.0 && (recent > learnt * changeRatio || recent * changeRatio < learnt);
     farHops = far ? farHops + 1 : 0;
     if (farHops < changeHoldHops)
@@ -654,19 +672,16 @@ bool LoudnessMatcher::materialChanged() noexcept
 
 void LoudnessMatcher::startOver() noexcept
 {
-    // What was learnt from a signal no longer heard goes; the make-up glides
-    // from where it stands to what the new material gives.
-    absoluteAged.clear();
-    relativeAged.clear();
-    spanSeconds = spanStartSeconds;
-    // The recent loudness starts over too, or the old material in it would
-    // count as one more change.
-    recentSum.fill (0.0);
-    recentWeight.fill (0.0);
+    // Until the fresh means give a make-up, each probe keeps the one it gives
+    // now; then it moves across a hop, as every update does.
     absolute1.fill (0.0);
     absolute2.fill (0.0);
     relative1.fill (0.0);
     relative2.fill (0.0);
+    warmupSeconds = warmupStartSeconds;
+    // The recent loudness starts over too, or the old material in it would
+    // count as one more change.
+    recentSum = recentWeight = 0.0;
 }
 
 double LoudnessMatcher::makeupForProbe (int probe, double appliedMakeupDb) const noexcept

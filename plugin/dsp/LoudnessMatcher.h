@@ -16,14 +16,9 @@
 // every 100 ms, gated at -70 LUFS and at 10 dB under the lane's own mean, and
 // averaged slowly. The make-up for the actual knob is interpolated between the
 // two nearest probes; because every probe measures all the time, a knob move
-// gets its make-up at once.
-//
-// Each mean weighs the blocks its lane counted by their age and divides by the
-// weight they hold, so it is the plain mean of its first block, like an
-// integrated meter, and the slow average once that weight has grown: a fresh
-// instance is right from the first hit, without a bias towards the silence it
-// started from. When the input stays far louder or quieter than what was
-// learnt, the material has changed: the means start over.
+// gets its make-up at once. When the input stays far louder or quieter than
+// what was learnt, the material has changed: the means start over, warm-up
+// included, so nothing learnt from a signal no longer heard outlives it.
 class LoudnessMatcher
 {
 public:
@@ -40,25 +35,28 @@ public:
     static constexpr double relativeGateDb = -10.0;
     static constexpr double slowSeconds = 8.0; // the first averaging stage once warmed up
     static constexpr double fastToSlow = 0.3125; // the second stage's time against the first: 2.5 s at the end
-    // A fresh instance, and one that met new material, averages over a short
-    // span that grows by spanGrowth seconds per second, up to slowSeconds:
-    // the make-up follows the first bars closely and steadies as it learns.
-    static constexpr double spanStartSeconds = 1.0;
-    static constexpr double spanGrowth = 1.0;
-    // A change of material: the input's recent loudness (a one-pole over
-    // changeSeconds of counted blocks) further than changeDb from its slow mean
-    // for changeHoldSeconds of counted blocks in a row.
+    static constexpr double warmupStartSeconds = 0.4;
+    static constexpr double warmupPerGatedSecond = 0.5; // warm-up advance per second of open gate
+    static constexpr float gateWindowDb = 15.0f; // the gate stays open within this of the falling peak hold
+    static constexpr float gateFloorDb = -170.0f; // a low band at or under this never opens the gate
+    static constexpr double gateHoldSeconds = 1.0;
+    static constexpr double peakHoldFallDbPerSecond = 1.0;
+    // A change of material: the input's recent loudness (aged over
+    // changeSeconds, counting the blocks above the absolute gate) further than
+    // changeDb from its absolutely gated slow mean, in changeHoldSeconds of
+    // such blocks in a row; blocks under the gate (a pause, a stopped host)
+    // break no run.
     static constexpr double changeSeconds = 1.0;
-    static constexpr double changeDb = 10.0;
+    static constexpr double changeDb = 15.0;
     static constexpr double changeHoldSeconds = 1.0;
-    // Each probe's make-up glides towards its measured value with this time
-    // constant, so that a new measurement (the first hit, a change of
-    // material) never steps the gain inside a hit.
-    static constexpr double glideSeconds = 0.25;
 
     // One sample of the engine's side-chain, as the matcher needs it.
     struct Input
     {
+        // Largest band magnitudes over the channels, linear: each becomes dB
+        // only when the gate or a probe can tell the difference.
+        float lowPeak = 0.0f; // 150 Hz band
+        float highPeak = 0.0f; // 300 Hz band
         const float* dry = nullptr; // per channel input samples, finite and within the side-chain's limit
         const float* low = nullptr; // per channel 150 Hz side-chain samples
         const float* high = nullptr;
@@ -74,6 +72,7 @@ public:
     {
         int length = 0;
         int numChannels = 1;
+        std::array<float, maxChunk> lowPeak {}, highPeak {};
         ChunkRows dry {}, low {}, high {};
         std::array<float, maxChunk> knob {}; // the ramped knob at each sample
         std::array<double, maxChunk> applied {}; // the make-up applied when each sample is reached
@@ -82,7 +81,7 @@ public:
 
     LoudnessMatcher() noexcept;
 
-    // New rate: coefficients, probe settings and delay lines; the
+    // New rate: coefficients, probe settings, delay lines and gate; the
     // measured means survive. Allocates.
     void prepare (const plim::EngineConfig& config);
 
@@ -105,10 +104,10 @@ public:
     double getInputPower() const noexcept { return relative2[inputLane]; }
     double getInputAbsolutePower() const noexcept { return absolute2[inputLane]; }
     double getProbePower (int probe) const noexcept { return relative2[static_cast<std::size_t> (probe)]; }
+    double getWarmupSeconds() const noexcept { return warmupSeconds; }
+    bool isGateOpen() const noexcept { return gateRemaining > 0; }
     // How often the means started over on new material since construction.
     int getMaterialChanges() const noexcept { return materialChanges; }
-    // The first averaging stage's time now, in seconds: short on new material, 8 s once settled.
-    double getAveragingSeconds() const noexcept { return spanSeconds; }
     int getHopLength() const noexcept { return hopLength; }
     const plim::BiquadCoefficients& getShelf() const noexcept { return shelf; }
     const plim::BiquadCoefficients& getHighPass() const noexcept { return rlb; }
@@ -121,14 +120,15 @@ private:
     using LaneFloats = std::array<float, numLanes>;
     using LaneDoubles = std::array<double, numLanes>;
 
+    void gateLowBand (float lowPeak) noexcept;
+    void refreshGateBound() noexcept;
     void delayInputs (const Chunk& chunk, std::size_t length) noexcept;
     void detectProbes (const Chunk& chunk, std::size_t length) noexcept;
     void lookAheadAndSmooth (std::size_t length) noexcept;
     void computeProbeOutputs (int numChannels, std::size_t length) noexcept;
     void kWeightAndAccumulate (int numChannels, std::size_t length) noexcept;
     void finishHop (double appliedMakeupDb) noexcept;
-    void averageBlocks() noexcept;
-    bool materialChanged() noexcept;
+    bool materialChanged (double inputEnergy) noexcept;
     void startOver() noexcept;
     void computeTargets (Chunk& chunk, std::size_t length) noexcept;
     void findSegment (float knob) noexcept;
@@ -137,13 +137,21 @@ private:
 
     plim::BiquadCoefficients shelf, rlb;
     double sampleRate = 44100.0;
-    double slowCoeff = 0.0, fastCoeff = 0.0, changeCoeff = 0.0, glideCoeff = 0.0; // per hop
-    double hopSecondsExact = hopSeconds; // the hop's length as the rate makes it
-    double spanSeconds = spanStartSeconds; // the first stage's averaging time now
+    double slowCoeff = 0.0, fastCoeff = 0.0, changeCoeff = 0.0; // per hop
     int changeHoldHops = 1;
+    double warmupSeconds = warmupStartSeconds;
+    double warmupStep = 0.0; // warm-up advance per sample of open gate
     float releasePerSample = 0.0f;
+    static constexpr float peakHoldResetDb = -200.0f; // under any level, so the first one sets the hold
+    float peakHoldDb = peakHoldResetDb;
+    float peakDecayPerSample = 0.0f;
+    // A low-band level under gateBoundLevel can neither raise the peak hold
+    // nor open the gate while the hold stays within 0.005 dB under gateBoundDb.
+    float gateBoundDb = 0.0f, gateBoundLevel = 0.0f;
+    int gateLength = 1;
     float segmentKnob = -1.0f, segmentFraction = 0.0f; // the knob's probe segment, kept while the knob stays
     int segmentIndex = 0;
+    int gateRemaining = 0;
 
     // Probe settings, one lane per probe.
     alignas (64) LaneFloats thresholdDb {};
@@ -192,20 +200,11 @@ private:
     int hopLength = 1, hopPosition = 0, hopsHeld = 0, nextHopSlot = 0;
     bool atRest = true; // nothing but digital silence since the last reset
 
-    // Slow means, first and second stage, gated absolutely and relatively:
-    // each an aged sum of what was counted and the aged weight of the counted
-    // blocks, the mean being their ratio.
-    struct AgedMeans
-    {
-        LaneDoubles sum1 {}, weight1 {}, sum2 {}, weight2 {};
-        void age (size_t lane, bool counted, double energy, double slow, double fast, double& mean1, double& mean2) noexcept;
-        void clear() noexcept;
-    };
-    AgedMeans absoluteAged, relativeAged;
+    // Slow means, first and second stage, gated absolutely and relatively.
     alignas (64) LaneDoubles absolute1 {}, absolute2 {}, relative1 {}, relative2 {};
-    // Each lane's recent loudness, aged alike but over changeSeconds: the
-    // input's tells a change of material.
-    LaneDoubles recentSum {}, recentWeight {};
+    // The input's recent loudness: an aged sum of the blocks above the absolute
+    // gate and the aged weight of those blocks, the loudness being their ratio.
+    double recentSum = 0.0, recentWeight = 0.0;
     int farHops = 0, materialChanges = 0;
 
     // Each probe's make-up moves from spreadFrom to spreadTo over the hop;

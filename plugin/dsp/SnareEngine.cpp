@@ -392,6 +392,8 @@ void SnareEngine::processChannels (float* const* channels, int numSamples) noexc
             blockMax = std::max (blockMax, smoothedDb);
 
             chunk.knob[j] = knobCurrent;
+            chunk.lowPeak[j] = lowPeak;
+            chunk.highPeak[j] = highPeak;
             // The make-up applied when this sample is reached: what the previous one read.
             chunk.applied[j] = s == 0 ? appliedMakeupDb : makeupDelay[static_cast<size_t> (appliedIndex)];
             appliedIndex = appliedIndex + 1 == delay ? 0 : appliedIndex + 1;

@@ -28,6 +28,8 @@ public:
         const float v = filter (high, highState, x);
         LoudnessMatcher::Input in;
         in.dry = &x;
+        in.lowPeak = std::abs (u);
+        in.highPeak = std::abs (v);
         in.low = &u;
         in.high = &v;
         in.numChannels = 1;
@@ -71,6 +73,7 @@ TEST (Matcher, SilenceKeepsZeroMakeup)
     EXPECT_EQ (engine.appliedMakeupDb, 0.0);
     EXPECT_EQ (engine.getAppliedMakeupGain(), 1.0f);
     EXPECT_EQ (engine.getMatcher().getInputPower(), 0.0);
+    EXPECT_FALSE (engine.getMatcher().isGateOpen());
 }
 
 TEST (Matcher, SignalUnderEveryThresholdNeedsNoMakeup)
@@ -113,33 +116,54 @@ TEST (Matcher, InterpolatesBetweenTheNeighbouringProbes)
 TEST (Matcher, ClampsEachProbeToMinus12AndPlus36)
 {
     // Far too hot for probe 100: 56 dB of reduction.
-    // Each probe glides towards its limited value, so it gets there, never past it.
     MatcherDriver hot;
-    double highest = 0.0;
-    for (const float x : enginetest::sine (1000.0, rate, static_cast<int> (5 * rate), 10.0f))
-    {
+    for (const float x : enginetest::sine (1000.0, rate, static_cast<int> (rate), 10.0f))
         hot.step (x, 100.0f);
-        highest = std::max (highest, hot.matcher.makeupForProbe (14, 0.0));
-    }
-    EXPECT_NEAR (hot.matcher.makeupForProbe (14, 0.0), 36.0, 1e-3);
-    EXPECT_LE (highest, 36.0);
+    EXPECT_EQ (hot.matcher.makeupForProbe (14, 0.0), 36.0);
 
     // A tiny mean signal under a loud high band: probe 100's clip stage makes it louder than the input.
     LoudnessMatcher loud;
     loud.prepare (plim::EngineConfig::forRate (rate, 1));
     loud.reset();
-    const auto tone = enginetest::sine (1000.0, rate, static_cast<int> (5 * rate), 1.0f);
+    const auto tone = enginetest::sine (1000.0, rate, static_cast<int> (rate), 1.0f);
     for (const float x : tone)
     {
         LoudnessMatcher::Input in;
         const float quiet = 0.001f * x;
         in.dry = &quiet;
+        in.lowPeak = in.highPeak = 1.0f;
         in.low = in.high = &x;
         in.numChannels = 1;
         loud.matchStep (in, 100.0f, 0.0);
     }
-    EXPECT_NEAR (loud.makeupForProbe (14, 0.0), -12.0, 1e-3);
+    EXPECT_EQ (loud.makeupForProbe (14, 0.0), -12.0);
     EXPECT_EQ (loud.makeupForProbe (99, 1.5), 1.5) << "no such probe keeps what is applied";
+}
+
+TEST (Matcher, LowBandGateClosesOneSecondAfterTheLevelFallsAndDrivesOnlyTheWarmUp)
+{
+    auto engine = makeEngine (60.0f);
+    Channels loud (2, enginetest::sine (1000.0, rate, static_cast<int> (rate), 1.0f));
+    enginetest::run (engine, loud);
+
+    // A tail 20 dB down: under the falling peak hold by more than 15 dB for seconds.
+    Channels tail (2, enginetest::sine (1000.0, rate, static_cast<int> (3 * rate), 0.1f));
+    std::vector<bool> open;
+    std::vector<double> warmup, absolute;
+    for (size_t start = 0; start < tail[0].size(); start += 48)
+    {
+        float* block[2] = { tail[0].data() + start, tail[1].data() + start };
+        engine.process (block, 2, 48);
+        open.push_back (engine.getMatcher().isGateOpen());
+        warmup.push_back (engine.getMatcher().getWarmupSeconds());
+        absolute.push_back (engine.getMatcher().getInputAbsolutePower());
+    }
+    // One entry per millisecond.
+    EXPECT_TRUE (open[980]);
+    EXPECT_FALSE (open[1005]);
+    EXPECT_LT (warmup[900], warmup[980]) << "warm-up advances while the gate is open";
+    EXPECT_EQ (warmup[1005], warmup.back()) << "and stops when it closes";
+    EXPECT_LT (absolute.back(), absolute[1005]) << "the tail's blocks still count: the low-band gate does not choose them";
 }
 
 // Blocks of 400 ms count as a loudness meter counts them: above -70 LUFS for
@@ -252,8 +276,8 @@ TEST (Matcher, LearnsAtKnob100AndKeepsItThroughAStop)
     q[0] += static_cast<size_t> (1.1 * rate);
     q[1] += static_cast<size_t> (1.1 * rate);
     engine.process (q, 2, static_cast<int> (3.9 * rate));
-    EXPECT_NEAR (engine.appliedMakeupDb, stopped, 0.01) << "only the last glide ends";
-    EXPECT_EQ (engine.getMatcher().getMaterialChanges(), 0) << "silence is no new material";
+    EXPECT_EQ (engine.appliedMakeupDb, stopped);
+    EXPECT_EQ (engine.getMatcher().getMaterialChanges(), 0) << "a stop is no new material";
 
     // Playback restarts: the make-up carries on from there.
     auto again = demo (2.0);
@@ -323,27 +347,6 @@ Channels fullScaleNoise (double seconds)
 }
 } // namespace
 
-// A fresh mean is the mean of what it has heard (the tone's first blocks
-// after the silence before it, as a meter counts them), not a mean pulled
-// towards the silence it started from: the steady tone's power is right
-// within seconds, and so is the make-up of a probe that holds it down.
-TEST (Matcher, AFreshMeanIsTheMeanOfWhatItHeard)
-{
-    auto engine = makeEngine (100.0f);
-    Channels tone (2, enginetest::sine (1000.0, rate, static_cast<int> (20 * rate), 0.5f));
-    const auto trace = makeupTrace (engine, tone);
-    const double settledPower = engine.getMatcher().getInputPower();
-
-    auto fresh = makeEngine (100.0f);
-    Channels second (2, enginetest::sine (1000.0, rate, static_cast<int> (4 * rate), 0.5f));
-    enginetest::run (fresh, second);
-    EXPECT_NEAR (10.0 * std::log10 (fresh.getMatcher().getInputPower() / settledPower), 0.0, 0.5) << "after 4 s";
-    ASSERT_GT (trace.back(), 20.0) << "the tone is held down hard, or this proves nothing";
-    EXPECT_NEAR (trace[200], trace.back(), 0.1) << "within 2 s";
-    for (size_t i = 0; i < trace.size(); ++i)
-        ASSERT_LE (trace[i], trace.back() + 0.01) << "never above the settled make-up, at " << i * 10 << " ms";
-}
-
 // After loud material the matcher starts over on what follows, within seconds,
 // rather than carrying the loud material's make-up for a minute; ordinary
 // material, its pauses and a stopped host never count as a change.
@@ -367,5 +370,5 @@ TEST (Matcher, StartsOverWhenTheMaterialChanges)
     double largestStep = 0.0;
     for (size_t i = 2001; i < trace.size(); ++i)
         largestStep = std::max (largestStep, std::abs (trace[i] - trace[i - 1]));
-    EXPECT_LT (largestStep, 1.0) << "the make-up glides down, 10 ms at a time";
+    EXPECT_LT (largestStep, 2.0) << "the make-up moves across a hop (ten entries), never in one step";
 }

@@ -58,6 +58,8 @@ void ReferenceEngine::prepare (double sampleRate, int numChannels)
     hopLength = std::max (1, (int) std::lround (0.1 * fs));
     slowCoeff = 1.0 - std::exp (-(hopLength / fs) / 8.0);
     fastCoeff = 1.0 - std::exp (-(hopLength / fs) / 2.5);
+    gateLength = std::max (1, (int) std::lround (fs));
+    peakDecayPerSample = (float) (1.0 / fs);
     for (int i = 0; i < 15; ++i)
     {
         Probe& p = probes[(size_t) i];
@@ -118,6 +120,8 @@ void ReferenceEngine::reset()
     hopEnergy.fill (0.0);
     hopPosition = 0;
     atRest = true;
+    peakHoldDb = -200.0f;
+    gateRemaining = 0;
     std::fill (makeupDelay.begin(), makeupDelay.end(), appliedMakeupDb);
     appliedMakeupGain = (float) std::pow (10.0, appliedMakeupDb / 20.0);
 }
@@ -151,23 +155,14 @@ double ReferenceEngine::makeupForProbe (int i) const
     return p.makeupFrom + (p.makeupTo - p.makeupFrom) * ((double) hopPosition / hopLength);
 }
 
-// An aged mean: the counted blocks' energy and their weight, both aged by
-// every block the lane counts; the mean is their ratio. Its second stage ages
-// the first stage's mean alike.
-void ReferenceEngine::accumulate (bool counted, double energy, Mean& mean, double slow, double fast)
+void ReferenceEngine::accumulate (double energy, double& mean1, double& mean2, double m, double o)
 {
-    if (! counted)
-        return;
-    mean.sum1 = mean.sum1 + (energy - mean.sum1) * slow;
-    mean.weight1 = mean.weight1 + (1.0 - mean.weight1) * slow;
-    const double first = mean.sum1 / mean.weight1;
-    mean.sum2 = mean.sum2 + (first - mean.sum2) * fast;
-    mean.weight2 = mean.weight2 + (1.0 - mean.weight2) * fast;
-    mean.value = mean.sum2 / mean.weight2;
+    mean1 += (energy - mean1) * m;
+    mean2 += (mean1 - mean2) * o;
 }
 
 // Every 100 ms: the 400 ms block of each lane, gated as BS.1770 gates, into
-// its slow means; then each probe's make-up glides towards the new ratio.
+// its slow means; then each probe's make-up moves towards the new ratio.
 void ReferenceEngine::finishHop()
 {
     hops.push_back (hopEnergy);
@@ -176,72 +171,71 @@ void ReferenceEngine::finishHop()
     hopEnergy.fill (0.0);
     hopPosition = 0;
 
+    double m = slowCoeff, o = fastCoeff;
+    if (warmupSeconds < 8.0)
+    {
+        m = std::min (1.0, (hopLength / fs) / warmupSeconds);
+        o = std::min (1.0, (hopLength / fs) / (warmupSeconds * 0.3125));
+    }
     const double absoluteGate = std::pow (10.0, (-70.0 + 0.691) / 10.0);
     if (hops.size() == 4)
     {
-        std::array<double, 16> energy {};
+        // A change of material: the input's one-second loudness 15 dB or more
+        // from its absolutely gated slow mean for ten blocks above the gate in
+        // a row starts every mean over, warm-up included.
+        double inputEnergy = 0.0;
+        for (const auto& hop : hops)
+            inputEnergy += hop[15];
+        inputEnergy /= 4.0 * hopLength;
+        const bool sounds = inputEnergy > absoluteGate;
+        const double recentCoeff = 1.0 - std::exp (-(hopLength / fs) / 1.0);
+        recentSum += ((sounds ? inputEnergy : 0.0) - recentSum) * recentCoeff;
+        recentWeight += ((sounds ? 1.0 : 0.0) - recentWeight) * recentCoeff;
+        if (recentWeight < 1e-150)
+            recentSum = recentWeight = 0.0;
+        if (sounds)
+        {
+            const double recent = recentSum / recentWeight, ratio = std::pow (10.0, 1.5);
+            const bool far = inputAbsolute2 > 0.0 && (recent > inputAbsolute2 * ratio || recent * ratio < inputAbsolute2);
+            farHops = far ? farHops + 1 : 0;
+            if (farHops >= (int) std::lround (1.0 / (hopLength / fs)))
+            {
+                for (auto& p : probes)
+                    p.absolute1 = p.absolute2 = p.relative1 = p.relative2 = 0.0;
+                inputAbsolute1 = inputAbsolute2 = inputRelative1 = inputRelative2 = 0.0;
+                warmupSeconds = 0.4;
+                recentSum = recentWeight = 0.0;
+                farHops = 0;
+                m = std::min (1.0, (hopLength / fs) / warmupSeconds);
+                o = std::min (1.0, (hopLength / fs) / (warmupSeconds * 0.3125));
+            }
+        }
+
         for (int lane = 0; lane < 16; ++lane)
         {
             double sum = 0.0;
             for (const auto& hop : hops)
                 sum += hop[(size_t) lane];
-            energy[(size_t) lane] = sum / (4.0 * hopLength);
-        }
-
-        // Each lane's recent loudness, over one second.
-        const double recentCoeff = 1.0 - std::exp (-(hopLength / fs) / 1.0);
-        for (size_t lane = 0; lane < 16; ++lane)
-        {
-            const bool heard = energy[lane] > absoluteGate;
-            recentSum[lane] += ((heard ? energy[lane] : 0.0) - recentSum[lane]) * recentCoeff;
-            recentWeight[lane] += ((heard ? 1.0 : 0.0) - recentWeight[lane]) * recentCoeff;
-            if (recentWeight[lane] < 1e-150)
-                recentSum[lane] = recentWeight[lane] = 0.0;
-        }
-        // A change of material: the input's recent loudness 10 dB or more from
-        // its slow mean for ten blocks in a row in which it sounds starts every mean over.
-        if (energy[15] > absoluteGate)
-        {
-            const double recent = recentSum[15] / recentWeight[15], learnt = means[15][0].value;
-            const bool far = learnt > 0.0 && (recent > learnt * 10.0 || recent * 10.0 < learnt);
-            farHops = far ? farHops + 1 : 0;
-            if (farHops >= (int) std::lround (1.0 / (hopLength / fs)))
+            const double energy = sum / (4.0 * hopLength);
+            double& a1 = lane < 15 ? probes[(size_t) lane].absolute1 : inputAbsolute1;
+            double& a2 = lane < 15 ? probes[(size_t) lane].absolute2 : inputAbsolute2;
+            double& r1 = lane < 15 ? probes[(size_t) lane].relative1 : inputRelative1;
+            double& r2 = lane < 15 ? probes[(size_t) lane].relative2 : inputRelative2;
+            if (energy > absoluteGate)
             {
-                for (auto& lane : means)
-                    lane[0] = lane[1] = Mean {};
-                recentSum.fill (0.0);
-                recentWeight.fill (0.0);
-                spanSeconds = 1.0;
-                farHops = 0;
+                accumulate (energy, a1, a2, m, o);
+                if (energy > a2 * 0.1)
+                    accumulate (energy, r1, r2, m, o);
             }
-        }
-
-        // On new material the first stage averages over a span that starts at
-        // one second and grows by a second per second, up to 8 s.
-        double slow = slowCoeff, fast = fastCoeff;
-        if (spanSeconds < 8.0)
-        {
-            slow = 1.0 - std::exp (-(hopLength / fs) / spanSeconds);
-            fast = 1.0 - std::exp (-(hopLength / fs) / (spanSeconds * 0.3125));
-            spanSeconds = std::min (8.0, spanSeconds + (hopLength / fs));
-        }
-        for (size_t lane = 0; lane < 16; ++lane)
-        {
-            const bool heard = energy[lane] > absoluteGate;
-            accumulate (heard, energy[lane], means[lane][0], slow, fast);
-            accumulate (heard && energy[lane] > means[lane][0].value * 0.1, energy[lane], means[lane][1], slow, fast);
         }
     }
 
-    const double glide = 1.0 - std::exp (-(hopLength / fs) / 0.25);
-    for (size_t lane = 0; lane < 15; ++lane)
+    for (auto& p : probes)
     {
-        Probe& p = probes[lane];
         p.makeupFrom = p.makeupValid ? p.makeupTo : appliedMakeupDb;
-        const double input = means[15][1].value, output = means[lane][1].value;
-        p.makeupValid = input > 1e-10 && output > 1e-16;
+        p.makeupValid = inputRelative2 > 1e-10 && p.relative2 > 1e-16;
         if (p.makeupValid)
-            p.makeupTo = p.makeupFrom + (std::clamp (10.0 * std::log10 (input / output), -12.0, 36.0) - p.makeupFrom) * glide;
+            p.makeupTo = std::clamp (10.0 * std::log10 (inputRelative2 / p.relative2), -12.0, 36.0);
     }
 }
 
@@ -261,6 +255,17 @@ double ReferenceEngine::matchStep (const float* x, const float* u, const float* 
         return mu + (mv - mu) * ((t - positions[i]) / (positions[i + 1] - positions[i]));
     }
     atRest = false;
+
+    // The 150 Hz gate sets only how fast a fresh instance averages.
+    peakHoldDb = std::max (peakHoldDb - peakDecayPerSample, du);
+    if (du > peakHoldDb - 15.0f && du > -170.0f)
+        gateRemaining = gateLength;
+    if (gateRemaining > 0)
+    {
+        gateRemaining--;
+        if (warmupSeconds < 8.0)
+            warmupSeconds = std::min (warmupSeconds + 0.5 / fs, 8.0);
+    }
 
     // The input as the output stage sees it, the look-ahead later.
     float xd[2], ud[2], vd[2];

@@ -33,6 +33,7 @@ private:
         int smoothingPos = 0;
         float smoothingSum = 0.0f;
         double kState[2][4] {};
+        double absolute1 = 0.0, absolute2 = 0.0, relative1 = 0.0, relative2 = 0.0;
         double makeupFrom = 0.0, makeupTo = 0.0;
         bool makeupValid = false;
     };
@@ -42,11 +43,7 @@ private:
     double makeupForProbe (int i) const;
     double kWeightedSquare (float x, double* state) const;
     void finishHop();
-    struct Mean
-    {
-        double sum1 = 0.0, weight1 = 0.0, sum2 = 0.0, weight2 = 0.0, value = 0.0;
-    };
-    void accumulate (bool counted, double energy, Mean& mean, double slow, double fast);
+    static void accumulate (double energy, double& mean1, double& mean2, double m, double o);
 
     double fs = 44100.0;
     int channels = 1, smoothingLength = 11, windowLength = 67, delayLength = 67, rampLength = 1;
@@ -73,11 +70,10 @@ private:
     std::array<Probe, 15> probes;
     plim::BiquadCoefficients shelf, rlb;
     double inputKState[2][4] {};
-    // Each lane's absolutely and relatively gated means; the input is lane 15.
-    std::array<std::array<Mean, 2>, 16> means {};
-    std::array<double, 16> recentSum {}, recentWeight {};
+    double inputAbsolute1 = 0.0, inputAbsolute2 = 0.0, inputRelative1 = 0.0, inputRelative2 = 0.0;
+    double slowCoeff = 0.0, fastCoeff = 0.0, warmupSeconds = 0.4;
+    double recentSum = 0.0, recentWeight = 0.0;
     int farHops = 0;
-    double slowCoeff = 0.0, fastCoeff = 0.0, spanSeconds = 1.0;
     // The input of each channel for the last L + 1 samples: dry, 150 Hz, 300 Hz.
     std::vector<float> history[2][3];
     // Each lane's K-weighted energy per hop, the oldest first; the input is lane 15.
@@ -85,4 +81,6 @@ private:
     std::array<double, 16> hopEnergy {};
     int hopLength = 1, hopPosition = 0;
     bool atRest = true;
+    float peakHoldDb = -200.0f, peakDecayPerSample = 0.0f;
+    int gateLength = 1, gateRemaining = 0;
 };
