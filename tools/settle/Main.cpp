@@ -9,6 +9,8 @@
 //       settled), DIR/noise.csv, DIR/alone.csv (after 20 s of noise, and alone)
 //       and DIR/middle.csv, DIR/throughout.csv (from 16 s on: started there, and
 //       played from the top).
+//   plim-settle write NAME SECONDS OUT.wav
+//       writes a material as a 24-bit WAV, to listen to or render.
 //   plim-settle plot OUT.png BEFORE_DIR AFTER_DIR TITLE
 //       draws the traces of two builds, cold start above, after the noise below.
 #include "MakeupPlot.h"
@@ -20,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <future>
+#include <memory>
 #include <iostream>
 #include <sstream>
 
@@ -33,6 +36,7 @@ int usage()
 {
     std::cerr << "usage: plim-settle table [--step K] [--seconds S] [NAME...]\n"
                  "       plim-settle trace NAME KNOB SECONDS DIR\n"
+                 "       plim-settle write NAME SECONDS OUT.wav\n"
                  "       plim-settle plot OUT.png BEFORE_DIR AFTER_DIR TITLE\n";
     return 2;
 }
@@ -161,6 +165,22 @@ int trace (const std::vector<std::string>& args)
     return ok ? 0 : 1;
 }
 
+int write (const std::vector<std::string>& args)
+{
+    double seconds = 0.0;
+    if (args.size() != 3 || ! plim::parseNumber (args[1], seconds) || seconds <= 0.0)
+        return usage();
+    const auto m = makeMaterial (args[0], seconds);
+    if (m.audio.getNumSamples() == 0)
+        return usage();
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (args[2]);
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), m.sampleRate,
+                                                                          static_cast<unsigned> (m.audio.getNumChannels()), 24, {}, 0));
+    return writer != nullptr && writer->writeFromAudioSampleBuffer (m.audio, 0, m.audio.getNumSamples()) ? 0 : 1;
+}
+
 int plot (const std::vector<std::string>& args)
 {
     if (args.size() != 4)
@@ -211,6 +231,8 @@ int main (int argc, char** argv)
         return table (args);
     if (command == "trace")
         return trace (args);
+    if (command == "write")
+        return write (args);
     if (command == "plot")
         return plot (args);
     return usage();
