@@ -2,7 +2,7 @@
 
 #include "Loudness.h"
 #include "Materials.h"
-#include "SnareEngine.h"
+#include "Settling.h"
 
 #include <gtest/gtest.h>
 
@@ -42,32 +42,10 @@ juce::AudioBuffer<float> makeMaterial (const std::string& name, double& sampleRa
 
 // Integrated loudness of the output minus the input's, by an independent
 // BS.1770 meter, on a second pass through the signal once the matcher has
-// warmed up on the first. The output is aligned by dropping the latency.
+// warmed up on the first.
 double loudnessChange (const juce::AudioBuffer<float>& input, double sampleRate, float knob)
 {
-    SnareEngine engine;
-    const int channels = input.getNumChannels();
-    engine.prepare (sampleRate, channels);
-    engine.setKnobNow (knob);
-    juce::AudioBuffer<float> output;
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        output.makeCopyOf (input);
-        for (int start = 0; start < output.getNumSamples(); start += 512)
-        {
-            float* block[2] = { output.getWritePointer (0, start), output.getWritePointer (channels - 1, start) };
-            engine.process (block, channels, std::min (512, output.getNumSamples() - start));
-        }
-    }
-    const int latency = engine.getLatencySamples();
-    const int length = input.getNumSamples() - latency;
-    juce::AudioBuffer<float> dry (channels, length), wet (channels, length);
-    for (int c = 0; c < channels; ++c)
-    {
-        dry.copyFrom (c, 0, input, c, 0, length);
-        wet.copyFrom (c, 0, output, c, latency, length);
-    }
-    return plim::integratedLoudness (wet, sampleRate) - plim::integratedLoudness (dry, sampleRate);
+    return plim::settle::render (input, sampleRate, knob, 1).loudnessChange;
 }
 
 class LoudnessTable : public ::testing::TestWithParam<Material>

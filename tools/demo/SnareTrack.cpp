@@ -104,7 +104,8 @@ namespace
     void addOther (std::vector<float>& out, double fs, const Note& note, Random& noise)
     {
         const auto first = static_cast<std::size_t> (std::max (0.0, note.time) * fs);
-        const double seconds = note.kind == Kind::kick ? 0.35 : note.kind == Kind::hat ? 0.08 : 0.25;
+        const double seconds = note.kind == Kind::kick ? 0.35 : note.kind == Kind::hat ? 0.08
+                                                                                       : 0.25;
         const auto length = static_cast<std::size_t> (seconds * fs);
         OnePole tone;
         tone.setCutoff (note.kind == Kind::hat ? 7000.0 : 3000.0, fs);
