@@ -35,6 +35,7 @@ bool anyBitSet (const Lane* lanes) noexcept
 // BS.1770 block loudness is -0.691 + 10 log10 (energy): the gates as energies.
 const double absoluteGateEnergy = std::pow (10.0, (LoudnessMatcher::absoluteGateLufs + 0.691) / 10.0);
 const double relativeGateRatio = std::pow (10.0, LoudnessMatcher::relativeGateDb / 10.0);
+const double changeRatio = std::pow (10.0, LoudnessMatcher::changeDb / 10.0);
 
 // A probe that has measured nothing, or an input that has not, gives no make-up.
 constexpr double inputPowerFloor = 1.0e-10;
@@ -63,6 +64,8 @@ void LoudnessMatcher::prepare (const plim::EngineConfig& config)
     const double hopTime = hopLength / sampleRate;
     slowCoeff = 1.0 - std::exp (-hopTime / slowSeconds);
     fastCoeff = 1.0 - std::exp (-hopTime / (slowSeconds * fastToSlow));
+    changeCoeff = 1.0 - std::exp (-hopTime / changeSeconds);
+    changeHoldHops = static_cast<int> (std::max (1L, std::lround (changeHoldSeconds / hopTime)));
     gateLength = static_cast<int> (std::max (1L, std::lround (gateHoldSeconds * sampleRate)));
     peakDecayPerSample = static_cast<float> (peakHoldFallDbPerSecond / sampleRate);
     warmupStep = warmupPerGatedSecond / sampleRate;
@@ -143,7 +146,7 @@ void LoudnessMatcher::sanitiseMeans() noexcept
     // The engine's side-chain limit keeps these far from overflow, but a
     // measurement that could not be trusted is forgotten rather than kept.
     const double ceiling = 1.0e12;
-    bool trusted = std::isfinite (warmupSeconds);
+    bool trusted = std::isfinite (warmupSeconds) && recentSum >= 0.0 && recentSum <= ceiling && recentWeight >= 0.0 && recentWeight <= 1.0;
     for (const auto* means : { &absolute1, &absolute2, &relative1, &relative2 })
         for (const double value : *means)
             trusted = trusted && value >= 0.0 && value <= ceiling;
@@ -157,6 +160,8 @@ void LoudnessMatcher::sanitiseMeans() noexcept
     relative2.fill (0.0);
     spreadToValid.fill (false);
     warmupSeconds = warmupStartSeconds;
+    recentSum = recentWeight = 0.0;
+    farHops = 0;
 }
 
 void LoudnessMatcher::refreshGateBound() noexcept
@@ -606,6 +611,11 @@ void LoudnessMatcher::finishHop (double appliedMakeupDb) noexcept
 
     if (hopsHeld == hopsPerBlock)
     {
+        const double perSample = 1.0 / (static_cast<double> (hopLength) * hopsPerBlock);
+        const auto energyOf = [this, perSample] (size_t l) { return (((pastHops[0][l] + pastHops[1][l]) + pastHops[2][l]) + pastHops[3][l]) * perSample; };
+        if (materialChanged (energyOf (inputLane)))
+            startOver();
+
         // The averaging time grows during warm-up, as in a fresh meter.
         double m = slowCoeff, o = fastCoeff;
         if (warmupSeconds < slowSeconds)
@@ -614,10 +624,9 @@ void LoudnessMatcher::finishHop (double appliedMakeupDb) noexcept
             m = std::min (1.0, hopTime / warmupSeconds);
             o = std::min (1.0, hopTime / (warmupSeconds * fastToSlow));
         }
-        const double perSample = 1.0 / (static_cast<double> (hopLength) * hopsPerBlock);
         for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
         {
-            const double energy = (((pastHops[0][l] + pastHops[1][l]) + pastHops[2][l]) + pastHops[3][l]) * perSample;
+            const double energy = energyOf (l);
             if (! (energy > absoluteGateEnergy))
                 continue;
             absolute1[l] += (energy - absolute1[l]) * m;
@@ -639,6 +648,40 @@ void LoudnessMatcher::finishHop (double appliedMakeupDb) noexcept
         if (spreadToValid[p])
             spreadTo[p] = std::clamp (powerRatioToDb * std::log (input / measured), minMakeupDb, maxMakeupDb);
     }
+}
+
+bool LoudnessMatcher::materialChanged (double inputEnergy) noexcept
+{
+    // The recent loudness ages on every block, so a pause leaves it as it was.
+    const bool sounds = inputEnergy > absoluteGateEnergy;
+    recentSum += ((sounds ? inputEnergy : 0.0) - recentSum) * changeCoeff;
+    recentWeight += ((sounds ? 1.0 : 0.0) - recentWeight) * changeCoeff;
+    if (recentWeight < 1.0e-150)
+        recentSum = recentWeight = 0.0;
+    if (! sounds)
+        return false;
+    const double recent = recentSum / recentWeight, learnt = absolute2[inputLane];
+    const bool far = learnt > 0.0 && (recent > learnt * changeRatio || recent * changeRatio < learnt);
+    farHops = far ? farHops + 1 : 0;
+    if (farHops < changeHoldHops)
+        return false;
+    farHops = 0;
+    ++materialChanges;
+    return true;
+}
+
+void LoudnessMatcher::startOver() noexcept
+{
+    // Until the fresh means give a make-up, each probe keeps the one it gives
+    // now; then it moves across a hop, as every update does.
+    absolute1.fill (0.0);
+    absolute2.fill (0.0);
+    relative1.fill (0.0);
+    relative2.fill (0.0);
+    warmupSeconds = warmupStartSeconds;
+    // The recent loudness starts over too, or the old material in it would
+    // count as one more change.
+    recentSum = recentWeight = 0.0;
 }
 
 double LoudnessMatcher::makeupForProbe (int probe, double appliedMakeupDb) const noexcept

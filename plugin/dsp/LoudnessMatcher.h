@@ -16,7 +16,9 @@
 // every 100 ms, gated at -70 LUFS and at 10 dB under the lane's own mean, and
 // averaged slowly. The make-up for the actual knob is interpolated between the
 // two nearest probes; because every probe measures all the time, a knob move
-// gets its make-up at once.
+// gets its make-up at once. When the input stays far louder or quieter than
+// what was learnt, the material has changed: the means start over, warm-up
+// included, so nothing learnt from a signal no longer heard outlives it.
 class LoudnessMatcher
 {
 public:
@@ -39,6 +41,14 @@ public:
     static constexpr float gateFloorDb = -170.0f; // a low band at or under this never opens the gate
     static constexpr double gateHoldSeconds = 1.0;
     static constexpr double peakHoldFallDbPerSecond = 1.0;
+    // A change of material: the input's recent loudness (aged over
+    // changeSeconds, counting the blocks above the absolute gate) further than
+    // changeDb from its absolutely gated slow mean, in changeHoldSeconds of
+    // such blocks in a row; blocks under the gate (a pause, a stopped host)
+    // break no run.
+    static constexpr double changeSeconds = 1.0;
+    static constexpr double changeDb = 15.0;
+    static constexpr double changeHoldSeconds = 1.0;
 
     // One sample of the engine's side-chain, as the matcher needs it.
     struct Input
@@ -96,6 +106,8 @@ public:
     double getProbePower (int probe) const noexcept { return relative2[static_cast<std::size_t> (probe)]; }
     double getWarmupSeconds() const noexcept { return warmupSeconds; }
     bool isGateOpen() const noexcept { return gateRemaining > 0; }
+    // How often the means started over on new material since construction.
+    int getMaterialChanges() const noexcept { return materialChanges; }
     int getHopLength() const noexcept { return hopLength; }
     const plim::BiquadCoefficients& getShelf() const noexcept { return shelf; }
     const plim::BiquadCoefficients& getHighPass() const noexcept { return rlb; }
@@ -116,6 +128,8 @@ private:
     void computeProbeOutputs (int numChannels, std::size_t length) noexcept;
     void kWeightAndAccumulate (int numChannels, std::size_t length) noexcept;
     void finishHop (double appliedMakeupDb) noexcept;
+    bool materialChanged (double inputEnergy) noexcept;
+    void startOver() noexcept;
     void computeTargets (Chunk& chunk, std::size_t length) noexcept;
     void findSegment (float knob) noexcept;
     void sanitiseMeans() noexcept;
@@ -123,7 +137,8 @@ private:
 
     plim::BiquadCoefficients shelf, rlb;
     double sampleRate = 44100.0;
-    double slowCoeff = 0.0, fastCoeff = 0.0; // per hop
+    double slowCoeff = 0.0, fastCoeff = 0.0, changeCoeff = 0.0; // per hop
+    int changeHoldHops = 1;
     double warmupSeconds = warmupStartSeconds;
     double warmupStep = 0.0; // warm-up advance per sample of open gate
     float releasePerSample = 0.0f;
@@ -187,6 +202,10 @@ private:
 
     // Slow means, first and second stage, gated absolutely and relatively.
     alignas (64) LaneDoubles absolute1 {}, absolute2 {}, relative1 {}, relative2 {};
+    // The input's recent loudness: an aged sum of the blocks above the absolute
+    // gate and the aged weight of those blocks, the loudness being their ratio.
+    double recentSum = 0.0, recentWeight = 0.0;
+    int farHops = 0, materialChanges = 0;
 
     // Each probe's make-up moves from spreadFrom to spreadTo over the hop;
     // a probe that has measured nothing returns the applied make-up.

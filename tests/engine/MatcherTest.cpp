@@ -277,6 +277,7 @@ TEST (Matcher, LearnsAtKnob100AndKeepsItThroughAStop)
     q[1] += static_cast<size_t> (1.1 * rate);
     engine.process (q, 2, static_cast<int> (3.9 * rate));
     EXPECT_EQ (engine.appliedMakeupDb, stopped);
+    EXPECT_EQ (engine.getMatcher().getMaterialChanges(), 0) << "a stop is no new material";
 
     // Playback restarts: the make-up carries on from there.
     auto again = demo (2.0);
@@ -314,4 +315,60 @@ TEST (Matcher, LeadingSilenceChangesNothing)
                 differing += padded[ch][c.silence + i] != reference[ch][i] ? 1 : 0;
         EXPECT_EQ (differing, 0u) << c.silence << " samples of silence in blocks of " << c.block;
     }
+}
+
+namespace
+{
+// The make-up applied at the end of every 10 ms of a render, from a fresh engine.
+std::vector<double> makeupTrace (SnareEngine& engine, Channels audio)
+{
+    std::vector<double> trace;
+    const auto step = static_cast<size_t> (rate / 100);
+    for (size_t start = 0; start + step <= audio[0].size(); start += step)
+    {
+        float* block[2] = { audio[0].data() + start, audio[1].data() + start };
+        engine.process (block, 2, static_cast<int> (step));
+        trace.push_back (engine.appliedMakeupDb);
+    }
+    return trace;
+}
+
+Channels fullScaleNoise (double seconds)
+{
+    Channels noise (2, std::vector<float> (static_cast<size_t> (seconds * rate)));
+    std::uint32_t state = 0x1234567u;
+    for (size_t i = 0; i < noise[0].size(); ++i)
+        for (auto& channel : noise)
+        {
+            state = state * 1664525u + 1013904223u;
+            channel[i] = static_cast<float> (static_cast<std::int32_t> (state)) * (1.0f / 2147483648.0f);
+        }
+    return noise;
+}
+} // namespace
+
+// After loud material the matcher starts over on what follows, within seconds,
+// rather than carrying the loud material's make-up for a minute; ordinary
+// material, its pauses and a stopped host never count as a change.
+TEST (Matcher, StartsOverWhenTheMaterialChanges)
+{
+    const auto snare = demo (20.0);
+    auto alone = makeEngine (30.0f);
+    const auto aloneTrace = makeupTrace (alone, snare);
+    EXPECT_EQ (alone.getMatcher().getMaterialChanges(), 0);
+
+    auto noisy = makeEngine (30.0f);
+    auto noiseThenSnare = fullScaleNoise (20.0);
+    for (size_t c = 0; c < 2; ++c)
+        noiseThenSnare[c].insert (noiseThenSnare[c].end(), snare[c].begin(), snare[c].end());
+    const auto trace = makeupTrace (noisy, noiseThenSnare);
+    EXPECT_EQ (noisy.getMatcher().getMaterialChanges(), 1);
+    // Entries are 10 ms apart: the noise ends at entry 2000.
+    EXPECT_GT (trace[1990] - aloneTrace.back(), 6.0) << "the noise needs far more make-up, or this proves nothing";
+    EXPECT_NEAR (trace[2000 + 1000], aloneTrace[1000], 1.0) << "10 s after the noise ends";
+    EXPECT_NEAR (trace.back(), aloneTrace.back(), 0.5);
+    double largestStep = 0.0;
+    for (size_t i = 2001; i < trace.size(); ++i)
+        largestStep = std::max (largestStep, std::abs (trace[i] - trace[i - 1]));
+    EXPECT_LT (largestStep, 2.0) << "the make-up moves across a hop (ten entries), never in one step";
 }

@@ -180,6 +180,37 @@ void ReferenceEngine::finishHop()
     const double absoluteGate = std::pow (10.0, (-70.0 + 0.691) / 10.0);
     if (hops.size() == 4)
     {
+        // A change of material: the input's one-second loudness 15 dB or more
+        // from its absolutely gated slow mean for ten blocks above the gate in
+        // a row starts every mean over, warm-up included.
+        double inputEnergy = 0.0;
+        for (const auto& hop : hops)
+            inputEnergy += hop[15];
+        inputEnergy /= 4.0 * hopLength;
+        const bool sounds = inputEnergy > absoluteGate;
+        const double recentCoeff = 1.0 - std::exp (-(hopLength / fs) / 1.0);
+        recentSum += ((sounds ? inputEnergy : 0.0) - recentSum) * recentCoeff;
+        recentWeight += ((sounds ? 1.0 : 0.0) - recentWeight) * recentCoeff;
+        if (recentWeight < 1e-150)
+            recentSum = recentWeight = 0.0;
+        if (sounds)
+        {
+            const double recent = recentSum / recentWeight, ratio = std::pow (10.0, 1.5);
+            const bool far = inputAbsolute2 > 0.0 && (recent > inputAbsolute2 * ratio || recent * ratio < inputAbsolute2);
+            farHops = far ? farHops + 1 : 0;
+            if (farHops >= (int) std::lround (1.0 / (hopLength / fs)))
+            {
+                for (auto& p : probes)
+                    p.absolute1 = p.absolute2 = p.relative1 = p.relative2 = 0.0;
+                inputAbsolute1 = inputAbsolute2 = inputRelative1 = inputRelative2 = 0.0;
+                warmupSeconds = 0.4;
+                recentSum = recentWeight = 0.0;
+                farHops = 0;
+                m = std::min (1.0, (hopLength / fs) / warmupSeconds);
+                o = std::min (1.0, (hopLength / fs) / (warmupSeconds * 0.3125));
+            }
+        }
+
         for (int lane = 0; lane < 16; ++lane)
         {
             double sum = 0.0;

@@ -72,6 +72,8 @@ private:
     double inputKState[2][4] {};
     double inputAbsolute1 = 0.0, inputAbsolute2 = 0.0, inputRelative1 = 0.0, inputRelative2 = 0.0;
     double slowCoeff = 0.0, fastCoeff = 0.0, warmupSeconds = 0.4;
+    double recentSum = 0.0, recentWeight = 0.0;
+    int farHops = 0;
     // The input of each channel for the last L + 1 samples: dry, 150 Hz, 300 Hz.
     std::vector<float> history[2][3];
     // Each lane's K-weighted energy per hop, the oldest first; the input is lane 15.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 using enginetest::Channels;
 
@@ -19,6 +20,7 @@ TEST (EngineAgainstReference, StaysWithinOneMillionthOnTestSignals)
         int channels;
         float knob, moveTo;
         float gain;
+        double noiseSeconds = 0.0; // full-scale noise first: the means start over on the demo after it
     };
     const Case cases[] = {
         { 48000.0, 2, 0.0f, 0.0f, 1.0f },
@@ -29,6 +31,7 @@ TEST (EngineAgainstReference, StaysWithinOneMillionthOnTestSignals)
         { 48000.0, 1, 35.0f, 95.0f, 1.0f },
         { 44100.0, 2, 100.0f, 20.0f, 1.0f },
         { 96000.0, 2, 90.0f, 90.0f, 1.0f },
+        { 48000.0, 2, 30.0f, 30.0f, 1.0f, 4.0 },
     };
     for (const auto& c : cases)
     {
@@ -36,6 +39,17 @@ TEST (EngineAgainstReference, StaysWithinOneMillionthOnTestSignals)
         for (auto& channel : audio)
             for (auto& sample : channel)
                 sample *= c.gain;
+        std::uint32_t state = 0x2545f491u;
+        for (auto& channel : audio)
+        {
+            std::vector<float> noise (static_cast<size_t> (c.noiseSeconds * c.rate));
+            for (auto& sample : noise)
+            {
+                state = state * 1664525u + 1013904223u;
+                sample = static_cast<float> (static_cast<std::int32_t> (state)) * (1.0f / 2147483648.0f);
+            }
+            channel.insert (channel.begin(), noise.begin(), noise.end());
+        }
         auto expected = audio;
 
         SnareEngine engine;
@@ -69,5 +83,6 @@ TEST (EngineAgainstReference, StaysWithinOneMillionthOnTestSignals)
         EXPECT_NEAR (engine.appliedMakeupDb, reference.appliedMakeupDb, 1e-6) << c.knob;
         EXPECT_NEAR (engine.blockMaxGrDb, reference.blockMaxGrDb, 1e-5) << c.knob;
         EXPECT_NEAR (engine.blockClipPeakDb, reference.blockClipPeakDb, 1e-5) << c.knob;
+        EXPECT_EQ (engine.getMatcher().getMaterialChanges(), c.noiseSeconds > 0.0 ? 1 : 0) << c.knob;
     }
 }

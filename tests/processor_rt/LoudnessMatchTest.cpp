@@ -1,8 +1,8 @@
 #include "RtSupport.h"
 
-#include "DemoSnare.h"
 #include "Loudness.h"
-#include "SnareEngine.h"
+#include "Materials.h"
+#include "Settling.h"
 
 #include <gtest/gtest.h>
 
@@ -20,29 +20,6 @@ constexpr bool underSanitizer = true;
 constexpr bool underSanitizer = false;
 #endif
 
-juce::AudioBuffer<float> fromDemo (const plim::DemoAudio& demo)
-{
-    juce::AudioBuffer<float> audio (static_cast<int> (demo.channels.size()), demo.numSamples());
-    for (int c = 0; c < audio.getNumChannels(); ++c)
-        audio.copyFrom (c, 0, demo.channels[static_cast<size_t> (c)].data(), demo.numSamples());
-    return audio;
-}
-
-// The demo with only 0.6 s of every 3 s kept: single hits between long silences.
-juce::AudioBuffer<float> sparse (juce::AudioBuffer<float> audio, double sampleRate)
-{
-    const int period = static_cast<int> (3.0 * sampleRate), kept = static_cast<int> (0.6 * sampleRate);
-    const int fade = static_cast<int> (0.01 * sampleRate);
-    for (int i = 0; i < audio.getNumSamples(); ++i)
-    {
-        const int at = i % period;
-        const float gain = at < kept ? std::min (1.0f, static_cast<float> (kept - at) / static_cast<float> (fade)) : 0.0f;
-        for (int c = 0; c < audio.getNumChannels(); ++c)
-            audio.setSample (c, i, audio.getSample (c, i) * gain);
-    }
-    return audio;
-}
-
 struct Material
 {
     const char* name;
@@ -55,43 +32,20 @@ void PrintTo (const Material& m, std::ostream* os)
     *os << m.name << " at " << m.sampleRate << " Hz";
 }
 
+// The recorded loop runs 30 s, the rest 20 s.
 juce::AudioBuffer<float> makeMaterial (const std::string& name, double& sampleRate)
 {
-    if (name == "recorded_snare")
-        return rt::snareLoop (30.0, sampleRate);
-    const bool mono = name == "demo_mono";
-    auto audio = fromDemo (plim::makeDemoSnare (sampleRate, 20.0, mono ? 1 : 2));
-    return name == "sparse_demo" ? sparse (std::move (audio), sampleRate) : audio;
+    auto material = plim::settle::makeMaterial (name, name == "recorded_snare" ? 30.0 : 20.0);
+    sampleRate = material.sampleRate;
+    return std::move (material.audio);
 }
 
 // Integrated loudness of the output minus the input's, by an independent
 // BS.1770 meter, on a second pass through the signal once the matcher has
-// warmed up on the first. The output is aligned by dropping the latency.
+// warmed up on the first.
 double loudnessChange (const juce::AudioBuffer<float>& input, double sampleRate, float knob)
 {
-    SnareEngine engine;
-    const int channels = input.getNumChannels();
-    engine.prepare (sampleRate, channels);
-    engine.setKnobNow (knob);
-    juce::AudioBuffer<float> output;
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        output.makeCopyOf (input);
-        for (int start = 0; start < output.getNumSamples(); start += 512)
-        {
-            float* block[2] = { output.getWritePointer (0, start), output.getWritePointer (channels - 1, start) };
-            engine.process (block, channels, std::min (512, output.getNumSamples() - start));
-        }
-    }
-    const int latency = engine.getLatencySamples();
-    const int length = input.getNumSamples() - latency;
-    juce::AudioBuffer<float> dry (channels, length), wet (channels, length);
-    for (int c = 0; c < channels; ++c)
-    {
-        dry.copyFrom (c, 0, input, c, 0, length);
-        wet.copyFrom (c, 0, output, c, latency, length);
-    }
-    return plim::integratedLoudness (wet, sampleRate) - plim::integratedLoudness (dry, sampleRate);
+    return plim::settle::render (input, sampleRate, knob, 1).loudnessChange;
 }
 
 class LoudnessTable : public ::testing::TestWithParam<Material>
@@ -135,7 +89,10 @@ INSTANTIATE_TEST_SUITE_P (Materials,
                                              // Hits exactly 30 blocks apart meet every grid at the same
                                              // phase, so neither the matcher's nor the meter's reading
                                              // averages over phases: the tightest case (0.21 LU at knob 35).
-                                             Material { "sparse_demo", 48000.0, 0.21 }),
+                                             Material { "sparse_demo", 48000.0, 0.21 },
+                                             // Played tracks: no two hits alike, ghosts, flams, rolls, bleed.
+                                             Material { "groove", 48000.0, 0.20 },
+                                             Material { "ballad_mono", 44100.0, 0.19 }),
                           [] (const ::testing::TestParamInfo<Material>& info) { return std::string (info.param.name); });
 
 // The plug-in as a host runs it gives the engine's figure.

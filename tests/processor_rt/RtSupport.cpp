@@ -1,6 +1,7 @@
 #include "RtSupport.h"
 
 #include "DemoSnare.h"
+#include "Materials.h"
 
 namespace rt
 {
@@ -19,49 +20,7 @@ juce::AudioBuffer<float> demo (double seconds)
     return audio;
 }
 
-namespace
-{
-    juce::AudioBuffer<float> readFixture (const char* name, double& sampleRate)
-    {
-        const juce::File file = juce::File (PLIM_SOURCE_DIR).getChildFile ("tests/fixtures/snare").getChildFile (name);
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-        if (reader == nullptr)
-            return {};
-        sampleRate = reader->sampleRate;
-        juce::AudioBuffer<float> audio (2, static_cast<int> (reader->lengthInSamples));
-        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-        return audio;
-    }
-} // namespace
-
-juce::AudioBuffer<float> snareLoop (double seconds, double& sampleRate)
-{
-    const auto shot = readFixture ("snare-opaque-normal-mic-normal_shot2.wav", sampleRate);
-    const auto rim = readFixture ("snare-opaque-normal-mic-rimshot2.wav", sampleRate);
-    if (shot.getNumSamples() == 0 || rim.getNumSamples() == 0)
-        return {};
-
-    // Eighth notes at 100 BPM: backbeats, a rim shot now and then, softer notes between.
-    struct Hit
-    {
-        const juce::AudioBuffer<float>* sample;
-        float gain;
-    };
-    const Hit bar[] = { { &shot, 0.25f }, { &shot, 0.12f }, { &shot, 1.0f }, { &shot, 0.2f }, { &shot, 0.3f }, { &shot, 0.15f }, { &rim, 0.9f }, { &shot, 0.35f } };
-    const int length = static_cast<int> (seconds * sampleRate);
-    const int step = static_cast<int> (0.3 * sampleRate);
-    juce::AudioBuffer<float> loop (2, length);
-    loop.clear();
-    for (int start = 0, n = 0; start < length; start += step, ++n)
-    {
-        const auto& hit = bar[n % 8];
-        const int count = juce::jmin (hit.sample->getNumSamples(), length - start);
-        for (int c = 0; c < 2; ++c)
-            loop.addFrom (c, start, *hit.sample, c, 0, count, hit.gain);
-    }
-    return loop;
-}
+juce::AudioBuffer<float> snareLoop (double seconds, double& sampleRate) { return plim::settle::recordedLoop (seconds, sampleRate); }
 
 void processInPlace (PlimProcessor& processor, juce::AudioBuffer<float>& audio,
                      const std::function<int()>& nextBlockSize, bool bypassed)
