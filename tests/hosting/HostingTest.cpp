@@ -5,11 +5,14 @@
 #include "DemoSnare.h"
 #include "HostStateCodec.h"
 #include "PackedState.h"
+#include "RawVst3.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,13 +112,13 @@ protected:
         return buffer;
     }
 
-    static juce::AudioBuffer<float> run (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input)
+    static juce::AudioBuffer<float> run (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input, int block = blockSize)
     {
         juce::AudioBuffer<float> output (input);
         juce::MidiBuffer midi;
-        for (int pos = 0; pos < input.getNumSamples(); pos += blockSize)
+        for (int pos = 0; pos < input.getNumSamples(); pos += block)
         {
-            const int n = juce::jmin (blockSize, input.getNumSamples() - pos);
+            const int n = juce::jmin (block, input.getNumSamples() - pos);
             juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, pos, n);
             instance.processBlock (block, midi);
         }
@@ -156,6 +159,16 @@ protected:
             for (int i = 0; i < juce::jmin (a.getNumSamples(), b.getNumSamples()); ++i)
                 largest = juce::jmax (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
         return largest;
+    }
+
+    // The instance still processes the demo into finite audio.
+    static void expectFiniteOutput (juce::AudioPluginInstance& instance)
+    {
+        instance.prepareToPlay (rate, blockSize);
+        const auto audio = run (instance, demo (0.05));
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (audio.getSample (c, i))) << c << " " << i;
     }
 
     inline static std::unique_ptr<juce::TemporaryFile> home;
@@ -297,6 +310,52 @@ TEST_P (Hosted, BypassKeepsTheAudioInTime)
             ASSERT_EQ (output.getSample (c, i), input.getSample (c, i - latency)) << c << " " << i;
 }
 
+TEST_P (Hosted, BlocksLongerThanPreparedComeOutAsFromAWellBehavedHost)
+{
+    // A host that changes its buffer size without a new setup: prepared for 512,
+    // it sends 4096 (and an odd 1500) at a time.
+    if (juce::String (GetParam().name) != "VST3")
+        GTEST_SKIP() << "the LV2 client's block length is the LV2 work's";
+
+    const auto input = demo (1.0);
+    auto wellBehaved = instantiate();
+    ASSERT_NE (wellBehaved, nullptr);
+    wellBehaved->prepareToPlay (rate, blockSize);
+    const auto expected = run (*wellBehaved, input);
+
+    for (const int longBlock : { 4096, 1500 })
+    {
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay (rate, blockSize);
+        const auto output = run (*instance, input, longBlock);
+        EXPECT_EQ (largestDifference (output, expected), 0.0f) << longBlock << "-sample blocks";
+    }
+}
+
+TEST_P (Hosted, AnyValueTheHostSendsShowsAsAKnobNumber)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    auto* parameter = knob (*instance);
+    ASSERT_NE (parameter, nullptr);
+
+    // An LV2 host writes the number itself; the text is the plug-in's in a VST3 only.
+    const bool pluginWritesText = juce::String (GetParam().name) == "VST3";
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    for (const float value : { std::numeric_limits<float>::quiet_NaN(), inf, -inf, -0.5f, 1.5f, 1.0e30f, 0.0f, 1.0f })
+    {
+        parameter->setValue (value);
+        if (! pluginWritesText)
+            continue;
+        const auto text = parameter->getText (value, 100);
+        EXPECT_TRUE (text.containsOnly ("0123456789") && text.getIntValue() <= 100) << value << " shows as " << text;
+        const auto current = parameter->getCurrentValueAsText();
+        EXPECT_TRUE (current.containsOnly ("0123456789") && current.getIntValue() <= 100) << value << " set, shows as " << current;
+    }
+    expectFiniteOutput (*instance);
+}
+
 namespace
 {
 // One kind of damage to a saved chunk, applied with the given random source.
@@ -424,6 +483,46 @@ TEST_P (HostedState, DeepNestingIsRefusedInBothFormats)
     settle (*instance);
     EXPECT_NEAR (knob (*instance)->getValue(), 0.2f, 1e-6f) << "refused, the knob stays";
     expectHealthy ("30000 levels");
+}
+
+TEST_P (HostedState, StatesWeCannotHaveWrittenAreRefusedInBothFormats)
+{
+    // The framework's parser crashes on the first (stack), reads past the second
+    // (under AddressSanitizer); the rest are their neighbours.
+    const std::string zero (1, '\0');
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock chunk;
+    };
+    const Case cases[] = {
+        { "overlong '<', 99999 levels", overlongNestedState (99999) },
+        { "four-byte lead before the terminator", leadByteBeforeTheEndState() },
+        { "two-byte lead before the terminator", packedXmlBytes (std::string (R"(<STATE><PARAM id="plim" value="5)") + "\xC3" + zero) },
+        { "valid UTF-8 in a value", packedXmlBytes ("<STATE><PARAM id=\"plim\" value=\"8\xC3\xA9\"/></STATE>" + zero) },
+        { "a quote left open", packedXmlBytes (R"(<STATE><PARAM id="plim" value="5)" + zero) },
+    };
+
+    const bool vst3 = juce::String (GetParam().name) == "VST3";
+    for (const auto& c : cases)
+    {
+        load (c.chunk);
+        settle (*instance);
+        EXPECT_NEAR (knob (*instance)->getValue(), 0.2f, 1e-6f) << c.name << ": refused, the knob stays";
+        if (vst3)
+        {
+            EXPECT_EQ (rawvst3::setComponentState (*instance, c.chunk), rawvst3::StateAnswer::refused) << c.name;
+        }
+        expectHealthy (c.name);
+    }
+
+    if (vst3)
+    {
+        EXPECT_EQ (rawvst3::setComponentState (*instance, chunk), rawvst3::StateAnswer::taken) << "the intact chunk";
+    }
+    load (chunk);
+    settle (*instance);
+    EXPECT_NEAR (knob (*instance)->getValue(), 0.645f, 0.0011f) << "an intact chunk still restores";
 }
 
 TEST_P (HostedState, DamagedChunksNeverCrashOrPoisonTheKnob)
