@@ -392,6 +392,12 @@ const std::vector<Damage>& damages()
              for (size_t i = 4; i < 8 && i < c.getSize(); ++i)
                  static_cast<juce::uint8*> (c.getData())[i] = static_cast<juce::uint8> (r.nextInt (256));
          } },
+        { "non-ASCII byte in the text", [] (juce::MemoryBlock& c, juce::Random& r) {
+             // A UTF-8 lead or continuation byte, the framework's parser decodes it past its neighbours.
+             const int size = static_cast<int> (c.getSize());
+             if (size > 8)
+                 static_cast<juce::uint8*> (c.getData())[8 + r.nextInt (size - 8)] = static_cast<juce::uint8> (0x80 + r.nextInt (128));
+         } },
     };
     return table;
 }
