@@ -82,10 +82,7 @@ TEST (ProcessorParameter, TextRoundsToTheNearestIntegerWithHalvesToEven)
     };
     // Past the range and not a number: what a host can send shows as the value the engine uses.
     constexpr float inf = std::numeric_limits<float>::infinity();
-    const Case cases[] = { { 30.0f, "30" }, { 42.5f, "42" }, { 43.5f, "44" }, { 99.96f, "100" }, { 55.5f, "56" }, { 54.5f, "54" },
-                           { 0.0f, "0" }, { 0.4f, "0" }, { 0.5f, "0" }, { 100.0f, "100" }, { -3.0f, "0" }, { 250.0f, "100" },
-                           { 1.0e30f, "100" }, { -1.0e30f, "0" }, { std::numeric_limits<float>::quiet_NaN(), "30" },
-                           { inf, "30" }, { -inf, "30" } };
+    const Case cases[] = { { 30.0f, "30" }, { 42.5f, "42" }, { 43.5f, "44" }, { 99.96f, "100" }, { 55.5f, "56" }, { 54.5f, "54" }, { 0.0f, "0" }, { 0.4f, "0" }, { 0.5f, "0" }, { 100.0f, "100" }, { -3.0f, "0" }, { 250.0f, "100" }, { 1.0e30f, "100" }, { -1.0e30f, "0" }, { std::numeric_limits<float>::quiet_NaN(), "30" }, { inf, "30" }, { -inf, "30" } };
 
     PlimProcessor p;
     auto& parameter = knobParameter (p);
