@@ -209,9 +209,18 @@ TEST_P (Hosted, ReportsItsIdentityParameterAndLatency)
         EXPECT_EQ (parameter->getText (0.435f, 100), "44");
     }
 
+    // A VST3 host may ask before it prepares: what the plug-in itself answers then.
+    if (isVst3)
+    {
+        EXPECT_EQ (rawvst3::latencySamples (*instance), 66) << "before prepare";
+    }
     instance->prepareToPlay (rate, blockSize);
     settle (*instance);
     EXPECT_EQ (instance->getLatencySamples(), 72);
+    if (isVst3)
+    {
+        EXPECT_EQ (rawvst3::latencySamples (*instance), 72);
+    }
 }
 
 TEST_P (Hosted, ProcessesTheDemoLikeOurOwnProcessor)

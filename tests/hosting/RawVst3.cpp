@@ -6,15 +6,36 @@
 
 namespace rawvst3
 {
+namespace
+{
+    Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
+    {
+        struct ComponentOf final : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+            Steinberg::Vst::IComponent* component = nullptr;
+        } visitor;
+        instance.getExtensions (visitor);
+        return visitor.component;
+    }
+} // namespace
+
+int latencySamples (juce::AudioPluginInstance& instance)
+{
+    auto* component = componentOf (instance);
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    if (component == nullptr
+        || component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**> (&processor)) != Steinberg::kResultOk
+        || processor == nullptr)
+        return -1;
+    const auto latency = static_cast<int> (processor->getLatencySamples());
+    processor->release();
+    return latency;
+}
+
 StateAnswer setComponentState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& componentState)
 {
-    struct ComponentOf final : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    } visitor;
-    instance.getExtensions (visitor);
-    auto* component = visitor.component;
+    auto* component = componentOf (instance);
     if (component == nullptr)
         return StateAnswer::other;
 
