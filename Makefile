@@ -48,10 +48,13 @@ library: deps
 # The same suites once more with AddressSanitizer and UndefinedBehaviorSanitizer,
 # then the threaded tests under ThreadSanitizer.
 # The formats are built too: the saved-state tests load the built VST3 and LV2.
+# use_tls=0: the leak checker's thread walk at exit reads the dynamic TLS of an
+# unloaded plug-in module and crashes there (glibc 2.36); without TLS as a root
+# it can only report more, never fewer, leaks.
 sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Sanitize -DPLIM_FORMATS=ON -DPLIM_SANITIZE=address,undefined $(CMAKE_FLAGS)
 	cmake --build $(SAN_BUILD) -j$(JOBS) --target plim_all_tests
-	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=use_tls=0:suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
 	    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitizer/ubsan.supp \
 	    $(XRUN) ctest --output-on-failure -j$(JOBS) -LE no-sanitize
 	$(MAKE) tsan

@@ -138,8 +138,12 @@ framework_patch_module(juce_graphics juce-png-error-returns.diff)
 
 # The VST3 wrapper read the size in front of its private state trailer without
 # checking it against the blob, and read that private data with the general,
-# recursive tree reader.
-framework_patch_wrapper(VST3 VST3/juce_VST3_Wrapper.cpp juce-vst3-state-trailer.patch)
+# recursive tree reader. It overflowed its buffer mapping when a host sent a block
+# longer than the maximum it had declared; such a block is now processed in pieces
+# of that maximum. And it told the host that every state was taken; a plug-in can
+# now say that it refused one (setState then returns kResultFalse).
+framework_patch_wrapper(VST3 VST3/juce_VST3_Wrapper.cpp
+    juce-vst3-state-trailer.patch juce-vst3-long-blocks.diff juce-vst3-state-refusal.diff)
 
 # The LV2 client made every parameter a patch property on required atom ports and
 # required the options and boundedBlockLength features, so plain hosts could not load

@@ -2,10 +2,11 @@
 
 #include "editor/PlimEditor.h"
 
-#include "StateXmlDepth.h"
+#include "SavedStateCheck.h"
 #include "dsp/MeterFeed.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -19,18 +20,6 @@ constexpr float defaultKnob = 30.0f;
 // deeper state is refused before any of them sees it: a few thousand levels
 // are enough to overflow a host thread's stack.
 constexpr int maxStateDepth = 32;
-
-// The framework's binary XML form: a magic number, the text's length, the text.
-bool stateTextIsShallow (const void* data, int sizeInBytes)
-{
-    constexpr juce::uint32 magicXmlNumber = 0x21324356;
-    if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
-        return false;
-    const auto declared = static_cast<std::size_t> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
-    const auto length = juce::jmin (declared, static_cast<std::size_t> (sizeInBytes - 8));
-    const auto depth = plim::xmlNestingDepth (static_cast<const char*> (data) + 8, length);
-    return depth >= 0 && depth <= maxStateDepth;
-}
 
 // A stored value that is not a finite number would put NaN into the parameter
 // itself; such an entry is dropped, so it counts as missing.
@@ -53,13 +42,17 @@ PlimProcessor::PlimProcessor()
       parameters (*this, nullptr, stateType, createParameterLayout())
 {
     knobValue = parameters.getRawParameterValue (parameterId);
+    // A host may ask before it prepares: the look-ahead at the engine's default rate.
+    setLatencySamples (engine.getLatencySamples());
 }
 
 juce::String PlimProcessor::valueToText (float value)
 {
+    // Whatever a host sends shows as the value the engine works with (readKnob):
+    // clamped to the range, and the default for what is not a number.
+    const float shown = std::isfinite (value) ? juce::jlimit (0.0f, 100.0f, value) : defaultKnob;
     // nearbyint follows the default rounding mode: to nearest, halves to even.
-    const auto rounded = static_cast<long long> (std::nearbyint (static_cast<double> (value)));
-    return juce::String (rounded);
+    return juce::String (static_cast<int> (std::nearbyint (shown)));
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout PlimProcessor::createParameterLayout()
@@ -162,7 +155,8 @@ void PlimProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PlimProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0 || ! stateTextIsShallow (data, sizeInBytes))
+    lastStateTaken = false;
+    if (! plim::couldBeOurSavedState (data, sizeInBytes, maxStateDepth))
         return;
 
     if (const auto xml = getXmlFromBinary (data, sizeInBytes))
@@ -171,7 +165,21 @@ void PlimProcessor::setStateInformation (const void* data, int sizeInBytes)
             auto state = juce::ValueTree::fromXml (*xml);
             dropNonFiniteValues (state);
             parameters.replaceState (state);
+            lastStateTaken = true;
         }
+}
+
+std::int32_t PlimProcessor::queryIAudioProcessor (const Steinberg::TUID iid, void** obj)
+{
+    // The id the framework's VST3 wrapper (cmake/patches) asks with after a state.
+    static constexpr char stateTakenQueryId[] = "JUCE:StateTaken?";
+    static_assert (sizeof (stateTakenQueryId) == 17, "a VST3 interface id is 16 bytes");
+
+    *obj = nullptr;
+    if (std::memcmp (iid, stateTakenQueryId, 16) != 0)
+        return -1; // not an interface of ours
+    *obj = &lastStateTaken;
+    return 0;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -9,7 +9,8 @@
 
 // The plug-in's audio processor: one parameter, the snare engine, and the
 // meter values the editor polls.
-class PlimProcessor final : public juce::AudioProcessor
+class PlimProcessor final : public juce::AudioProcessor,
+                            public juce::VST3ClientExtensions
 {
 public:
     PlimProcessor();
@@ -32,7 +33,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // The one program has a name: a host lists it, and an empty name is a fault to some.
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
@@ -48,6 +50,9 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // Whether the last setStateInformation took the state (false: it was refused).
+    bool lastStateWasTaken() const noexcept { return lastStateTaken; }
+
     juce::AudioProcessorValueTreeState parameters;
 
     // Meter feed for the editor: three peaks the editor exchanges with 0, the
@@ -61,11 +66,16 @@ public:
     static_assert (std::atomic<float>::is_always_lock_free, "meter values must be lock-free");
     static_assert (std::atomic<std::int32_t>::is_always_lock_free, "block counter must be lock-free");
 
+    // The VST3 wrapper asks here whether the state it just handed over was taken;
+    // every other id is not ours to answer.
+    std::int32_t queryIAudioProcessor (const Steinberg::TUID iid, void** obj) override;
+
 private:
     float readKnob() const noexcept;
     int clearUnusedChannels (juce::AudioBuffer<float>& buffer) const noexcept;
 
     std::atomic<float>* knobValue = nullptr;
+    bool lastStateTaken = true;
     SnareEngine engine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlimProcessor)

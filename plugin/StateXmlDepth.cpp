@@ -85,7 +85,7 @@ namespace
             {
                 skipSpaces();
                 if (pos == end)
-                    return Tag::closedEmpty; // the parser runs out of data here too
+                    return Tag::malformed; // a tag left open: a cut-off text
                 if (startsWith ("/>"))
                 {
                     pos += 2;
@@ -107,7 +107,7 @@ namespace
                     return Tag::malformed;
                 const char quote = *pos++;
                 if (! skipTextTo (quote))
-                    return pos == end ? Tag::closedEmpty : Tag::malformed;
+                    return Tag::malformed; // a quote left open, or an entity not ours
                 ++pos;
             }
         }

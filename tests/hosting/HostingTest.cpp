@@ -5,11 +5,14 @@
 #include "DemoSnare.h"
 #include "HostStateCodec.h"
 #include "PackedState.h"
+#include "RawVst3.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,13 +125,13 @@ protected:
         return buffer;
     }
 
-    static juce::AudioBuffer<float> run (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input)
+    static juce::AudioBuffer<float> run (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input, int block = blockSize)
     {
         juce::AudioBuffer<float> output (input);
         juce::MidiBuffer midi;
-        for (int pos = 0; pos < input.getNumSamples(); pos += blockSize)
+        for (int pos = 0; pos < input.getNumSamples(); pos += block)
         {
-            const int n = juce::jmin (blockSize, input.getNumSamples() - pos);
+            const int n = juce::jmin (block, input.getNumSamples() - pos);
             juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, pos, n);
             instance.processBlock (block, midi);
         }
@@ -171,6 +174,16 @@ protected:
         return largest;
     }
 
+    // The instance still processes the demo into finite audio.
+    static void expectFiniteOutput (juce::AudioPluginInstance& instance)
+    {
+        instance.prepareToPlay (rate, blockSize);
+        const auto audio = run (instance, demo (0.05));
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (audio.getSample (c, i))) << c << " " << i;
+    }
+
     inline static std::unique_ptr<juce::TemporaryFile> home;
     std::unique_ptr<juce::AudioPluginFormat> format;
     juce::PluginDescription description;
@@ -209,9 +222,18 @@ TEST_P (Hosted, ReportsItsIdentityParameterAndLatency)
         EXPECT_EQ (parameter->getText (0.435f, 100), "44");
     }
 
+    // A VST3 host may ask before it prepares: what the plug-in itself answers then.
+    if (isVst3)
+    {
+        EXPECT_EQ (rawvst3::latencySamples (*instance), 66) << "before prepare";
+    }
     instance->prepareToPlay (rate, blockSize);
     settle (*instance);
     EXPECT_EQ (instance->getLatencySamples(), 72);
+    if (isVst3)
+    {
+        EXPECT_EQ (rawvst3::latencySamples (*instance), 72);
+    }
 }
 
 TEST_P (Hosted, ProcessesTheDemoLikeOurOwnProcessor)
@@ -305,6 +327,52 @@ TEST_P (Hosted, BypassKeepsTheAudioInTime)
             ASSERT_EQ (output.getSample (c, i), input.getSample (c, i - latency)) << c << " " << i;
 }
 
+TEST_P (Hosted, BlocksLongerThanPreparedComeOutAsFromAWellBehavedHost)
+{
+    // A host that changes its buffer size without a new setup: prepared for 512,
+    // it sends 4096 (and an odd 1500) at a time.
+    if (juce::String (GetParam().name) != "VST3")
+        GTEST_SKIP() << "the LV2 client's block length is the LV2 work's";
+
+    const auto input = demo (1.0);
+    auto wellBehaved = instantiate();
+    ASSERT_NE (wellBehaved, nullptr);
+    wellBehaved->prepareToPlay (rate, blockSize);
+    const auto expected = run (*wellBehaved, input);
+
+    for (const int longBlock : { 4096, 1500 })
+    {
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay (rate, blockSize);
+        const auto output = run (*instance, input, longBlock);
+        EXPECT_EQ (largestDifference (output, expected), 0.0f) << longBlock << "-sample blocks";
+    }
+}
+
+TEST_P (Hosted, AnyValueTheHostSendsShowsAsAKnobNumber)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    auto* parameter = knob (*instance);
+    ASSERT_NE (parameter, nullptr);
+
+    // An LV2 host writes the number itself; the text is the plug-in's in a VST3 only.
+    const bool pluginWritesText = juce::String (GetParam().name) == "VST3";
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    for (const float value : { std::numeric_limits<float>::quiet_NaN(), inf, -inf, -0.5f, 1.5f, 1.0e30f, 0.0f, 1.0f })
+    {
+        parameter->setValue (value);
+        if (! pluginWritesText)
+            continue;
+        const auto text = parameter->getText (value, 100);
+        EXPECT_TRUE (text.containsOnly ("0123456789") && text.getIntValue() <= 100) << value << " shows as " << text;
+        const auto current = parameter->getCurrentValueAsText();
+        EXPECT_TRUE (current.containsOnly ("0123456789") && current.getIntValue() <= 100) << value << " set, shows as " << current;
+    }
+    expectFiniteOutput (*instance);
+}
+
 namespace
 {
 // One kind of damage to a saved chunk, applied with the given random source.
@@ -340,6 +408,12 @@ const std::vector<Damage>& damages()
         { "XML length rewritten", [] (juce::MemoryBlock& c, juce::Random& r) {
              for (size_t i = 4; i < 8 && i < c.getSize(); ++i)
                  static_cast<juce::uint8*> (c.getData())[i] = static_cast<juce::uint8> (r.nextInt (256));
+         } },
+        { "non-ASCII byte in the text", [] (juce::MemoryBlock& c, juce::Random& r) {
+             // A UTF-8 lead or continuation byte, the framework's parser decodes it past its neighbours.
+             const int size = static_cast<int> (c.getSize());
+             if (size > 8)
+                 static_cast<juce::uint8*> (c.getData())[8 + r.nextInt (size - 8)] = static_cast<juce::uint8> (0x80 + r.nextInt (128));
          } },
     };
     return table;
@@ -445,6 +519,46 @@ TEST_P (HostedState, DeepNestingIsRefusedInBothFormats)
     settle (*instance);
     EXPECT_NEAR (pluginKnob(), 0.2f, 1e-6f) << "refused, the knob stays";
     expectHealthy ("30000 levels");
+}
+
+TEST_P (HostedState, StatesWeCannotHaveWrittenAreRefusedInBothFormats)
+{
+    // The framework's parser crashes on the first (stack), reads past the second
+    // (under AddressSanitizer); the rest are their neighbours.
+    const std::string zero (1, '\0');
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock chunk;
+    };
+    const Case cases[] = {
+        { "overlong '<', 99999 levels", overlongNestedState (99999) },
+        { "four-byte lead before the terminator", leadByteBeforeTheEndState() },
+        { "two-byte lead before the terminator", packedXmlBytes (std::string (R"(<STATE><PARAM id="plim" value="5)") + "\xC3" + zero) },
+        { "valid UTF-8 in a value", packedXmlBytes ("<STATE><PARAM id=\"plim\" value=\"8\xC3\xA9\"/></STATE>" + zero) },
+        { "a quote left open", packedXmlBytes (R"(<STATE><PARAM id="plim" value="5)" + zero) },
+    };
+
+    const bool vst3 = juce::String (GetParam().name) == "VST3";
+    for (const auto& c : cases)
+    {
+        load (c.chunk);
+        settle (*instance);
+        EXPECT_NEAR (knob (*instance)->getValue(), 0.2f, 1e-6f) << c.name << ": refused, the knob stays";
+        if (vst3)
+        {
+            EXPECT_EQ (rawvst3::setComponentState (*instance, c.chunk), rawvst3::StateAnswer::refused) << c.name;
+        }
+        expectHealthy (c.name);
+    }
+
+    if (vst3)
+    {
+        EXPECT_EQ (rawvst3::setComponentState (*instance, chunk), rawvst3::StateAnswer::taken) << "the intact chunk";
+    }
+    load (chunk);
+    settle (*instance);
+    EXPECT_NEAR (knob (*instance)->getValue(), 0.645f, 0.0011f) << "an intact chunk still restores";
 }
 
 TEST_P (HostedState, DamagedChunksNeverCrashOrPoisonTheKnob)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace
 {
@@ -78,19 +80,39 @@ TEST (ProcessorParameter, TextRoundsToTheNearestIntegerWithHalvesToEven)
         float value;
         const char* text;
     };
-    const Case cases[] = { { 30.0f, "30" }, { 42.5f, "42" }, { 43.5f, "44" }, { 99.96f, "100" }, { 55.5f, "56" }, { 54.5f, "54" }, { 0.0f, "0" }, { 0.4f, "0" }, { 0.5f, "0" }, { 100.0f, "100" } };
+    // Past the range and not a number: what a host can send shows as the value the engine uses.
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = { { 30.0f, "30" }, { 42.5f, "42" }, { 43.5f, "44" }, { 99.96f, "100" }, { 55.5f, "56" }, { 54.5f, "54" }, { 0.0f, "0" }, { 0.4f, "0" }, { 0.5f, "0" }, { 100.0f, "100" }, { -3.0f, "0" }, { 250.0f, "100" }, { 1.0e30f, "100" }, { -1.0e30f, "0" }, { std::numeric_limits<float>::quiet_NaN(), "30" }, { inf, "30" }, { -inf, "30" } };
 
     PlimProcessor p;
     auto& parameter = knobParameter (p);
     for (const auto& c : cases)
     {
         EXPECT_EQ (PlimProcessor::valueToText (c.value), c.text) << c.value;
-        // The same text through the parameter, whatever the length the host asks for.
-        EXPECT_EQ (parameter.getText (parameter.convertTo0to1 (c.value), 2), c.text) << c.value;
+        // The same text through the parameter, whatever the length the host asks for
+        // (an infinite value becomes an end of the range on the way there).
+        if (std::isfinite (c.value))
+        {
+            EXPECT_EQ (parameter.getText (parameter.convertTo0to1 (c.value), 2), c.text) << c.value;
+        }
     }
 
     // Text to value is the framework's: plain numbers parse.
     EXPECT_FLOAT_EQ (parameter.convertFrom0to1 (parameter.getValueForText ("64")), 64.0f);
+}
+
+TEST (ProcessorParameter, TextOfAnyNormalisedValueIsAKnobNumber)
+{
+    // What a host hands the parameter as a normalised value, in range or not.
+    PlimProcessor p;
+    auto& parameter = knobParameter (p);
+    for (const float normalised : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                    -std::numeric_limits<float>::infinity(), -0.5f, 1.5f, 0.0f, 1.0f })
+    {
+        const auto text = parameter.getText (normalised, 100);
+        EXPECT_TRUE (text.containsOnly ("0123456789") && text.getIntValue() >= 0 && text.getIntValue() <= 100)
+            << normalised << " shows as " << text;
+    }
 }
 
 TEST (ProcessorState, RoundTripsThroughAnotherInstance)
@@ -231,7 +253,7 @@ TEST (ProcessorAnswers, FixedAnswersToTheHost)
     EXPECT_TRUE (p.hasEditor());
     EXPECT_EQ (p.getNumPrograms(), 1);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_EQ (p.getProgramName (0), "");
+    EXPECT_EQ (p.getProgramName (0), "Default");
     EXPECT_EQ (p.getBypassParameter(), nullptr);
     EXPECT_FALSE (p.supportsDoublePrecisionProcessing());
     EXPECT_EQ (p.getBus (true, 0)->getName(), "Input");
@@ -251,9 +273,16 @@ TEST (ProcessorPrepare, ReportsTheLookAheadAsLatency)
     for (const auto& c : cases)
     {
         PlimProcessor p;
+        EXPECT_EQ (p.getLatencySamples(), 66) << "before any prepare: 1.5 ms at the engine's default rate";
         p.prepareToPlay (c.rate, 512);
         EXPECT_EQ (p.getLatencySamples(), c.latency) << c.rate;
     }
+
+    // Every prepare reports again, whatever came before.
+    PlimProcessor p;
+    p.prepareToPlay (96000.0, 64);
+    p.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (p.getLatencySamples(), 72);
 }
 
 TEST (ProcessorProcess, SilencesChannelsBeyondTheLayout)
@@ -446,4 +475,64 @@ TEST (ProcessorState, MutatedBlobsNeverLeaveTheKnobUnusable)
         const float value = knobValue (p);
         ASSERT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 100.0f) << "attempt " << attempt << ": " << value;
     }
+}
+
+TEST (ProcessorState, TakesOnlyWhatItCanHaveWritten)
+{
+    // Each of these is refused before the framework's parser sees it, or taken
+    // whole; the overlong and lead-byte states crash or over-read in that parser.
+    const std::string entry = R"(<STATE><PARAM id="plim" value="80"/></STATE>)";
+    const std::string zero (1, '\0');
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock blob;
+        float knob; // after the restore; 42 where the state is refused
+    };
+    const Case cases[] = {
+        { "overlong '<' (C0 BC), 99999 levels", overlongNestedState (99999), 42.0f },
+        { "overlong '<', a single level", overlongNestedState (1), 42.0f },
+        { "four-byte lead before the terminator (42 bytes)", leadByteBeforeTheEndState(), 42.0f },
+        { "the same value closed, plain ASCII", packedXmlBytes (R"(<STATE><PARAM id="plim" value="5"/></STATE>)" + zero), 5.0f },
+        { "valid UTF-8 in a value", packedXmlBytes ("<STATE><PARAM id=\"plim\" value=\"8\xC3\xA9\"/></STATE>" + zero), 42.0f },
+        { "DEL in a value", packedXmlBytes ("<STATE><PARAM id=\"plim\" value=\"8\x7F\"/></STATE>" + zero), 42.0f },
+        { "a control byte in the text", packedXmlBytes ("<STATE>\x01" + entry.substr (7) + zero), 42.0f },
+        { "a zero byte inside, text after it", packedXmlBytes (entry.substr (0, 7) + zero + entry.substr (7) + zero), 42.0f },
+        { "a quote left open", packedXmlBytes (R"(<STATE><PARAM id="plim" value="80)" + zero), 42.0f },
+        { "a tag left open", packedXmlBytes (R"(<STATE><PARAM id="plim" value="80")" + zero), 42.0f },
+        { "terminator counted in the length", packedXmlBytes (entry + zero), 80.0f },
+        { "terminator left out", packedXmlBytes (entry), 80.0f },
+        { "length short of the text's end", packedXmlBytes (entry + zero, static_cast<juce::uint32> (entry.size())), 80.0f },
+        { "length past the blob's end", packedXmlBytes (entry + zero, 100000), 80.0f },
+        { "line breaks and tabs of a hand-written save", packedXmlBytes ("<?xml version=\"1.0\"?>\r\n<STATE>\n\t<PARAM id=\"plim\" value=\"80\"/>\n</STATE>\n" + zero), 80.0f },
+        { "a text with no element", packedXmlBytes ("<!-- -->" + zero), 42.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        PlimProcessor p;
+        setKnob (p, 42.0f);
+        restore (p, c.blob);
+        EXPECT_EQ (p.lastStateWasTaken(), c.knob != 42.0f) << c.name;
+        EXPECT_FLOAT_EQ (knobValue (p), c.knob) << c.name;
+    }
+}
+
+TEST (ProcessorState, SaysWhetherTheLastStateWasTaken)
+{
+    PlimProcessor source, p;
+    juce::MemoryBlock valid;
+    source.getStateInformation (valid);
+
+    const juce::MemoryBlock noise ("not a state at all", 18);
+    const auto foreign = stateBlob ("<OTHER><PARAM id=\"plim\" value=\"80\"/></OTHER>");
+    for (const auto* blob : { &noise, &foreign })
+    {
+        restore (p, valid);
+        ASSERT_TRUE (p.lastStateWasTaken());
+        restore (p, *blob);
+        EXPECT_FALSE (p.lastStateWasTaken()) << "a refusal after a taken state";
+    }
+    restore (p, valid);
+    EXPECT_TRUE (p.lastStateWasTaken());
 }
