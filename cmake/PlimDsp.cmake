@@ -17,9 +17,3 @@ target_include_directories(plim_dsp_generic PUBLIC "${CMAKE_SOURCE_DIR}/plugin/d
 target_compile_definitions(plim_dsp_generic PUBLIC PLIM_NO_LANE_CLONES)
 target_compile_options(plim_dsp_generic PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-trapping-math>
                                                 $<$<CXX_COMPILER_ID:GNU,Clang>:-ffp-contract=off>)
-
-# The renderer's built-in demo signal, shared with the tests and benchmarks.
-file(GLOB PLIM_DEMO_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/demo/*.cpp")
-add_library(plim_demo STATIC ${PLIM_DEMO_SOURCES})
-target_include_directories(plim_demo PUBLIC "${CMAKE_SOURCE_DIR}/tools/demo")
-target_link_libraries(plim_demo PRIVATE plim_warnings)

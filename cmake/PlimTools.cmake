@@ -1,4 +1,12 @@
-# Command-line programs that host the plug-in's shared code.
+# Command-line programs that host the plug-in's shared code, and their helpers.
+
+# The renderer's built-in demo signal, shared with the tests and benchmarks; built
+# on every platform, since the engine suite plays it under Windows too.
+file(GLOB PLIM_DEMO_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/demo/*.cpp")
+add_library(plim_demo STATIC ${PLIM_DEMO_SOURCES})
+target_include_directories(plim_demo PUBLIC "${CMAKE_SOURCE_DIR}/tools/demo")
+target_link_libraries(plim_demo PRIVATE plim_warnings)
+
 # The renderer and its loudness meter are built for Linux only.
 if(NOT WIN32)
 pkg_check_modules(PLIM_EBUR128 REQUIRED IMPORTED_TARGET libebur128)

@@ -11,12 +11,16 @@ set(PLIM_MINGW_SYSROOT "/usr/x86_64-w64-mingw32")
 # Debian's JUCE leaves its bundled zlib, PNG and JPEG code out and includes the
 # system's headers instead. Here they are static libraries, linked by full path
 # (pkg-config would name zlib's import library), so the plug-in needs no DLL of
-# its own besides Windows'. The target takes the name PlimPlugin.cmake looks for.
+# its own besides Windows'. framework_system_libs takes the place of what the UI
+# library's framework setup (zr/cmake/FrameworkSetup.cmake) would make from
+# pkg-config; the imported target keeps the headers system headers, as there.
 add_library(PkgConfig::PLIM_SYSTEM_LIBS INTERFACE IMPORTED)
 set_target_properties(PkgConfig::PLIM_SYSTEM_LIBS PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES "${PLIM_WINDOWS_DEPS}/include"
     INTERFACE_LINK_LIBRARIES
         "${PLIM_WINDOWS_DEPS}/lib/libpng16.a;${PLIM_WINDOWS_DEPS}/lib/libjpeg.a;${PLIM_MINGW_SYSROOT}/lib/libz.a")
+add_library(framework_system_libs INTERFACE)
+target_link_libraries(framework_system_libs INTERFACE PkgConfig::PLIM_SYSTEM_LIBS)
 
 # Suites that cannot run here: hosting loads the Linux bundles, standalone_window
 # drives an X11 window, renderer and processor_rt need the offline renderer and
