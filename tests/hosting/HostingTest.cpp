@@ -544,7 +544,7 @@ TEST_P (HostedState, StatesWeCannotHaveWrittenAreRefusedInBothFormats)
     {
         load (c.chunk);
         settle (*instance);
-        EXPECT_NEAR (knob (*instance)->getValue(), 0.2f, 1e-6f) << c.name << ": refused, the knob stays";
+        EXPECT_NEAR (pluginKnob(), 0.2f, 1e-6f) << c.name << ": refused, the knob stays";
         if (vst3)
         {
             EXPECT_EQ (rawvst3::setComponentState (*instance, c.chunk), rawvst3::StateAnswer::refused) << c.name;
@@ -558,7 +558,7 @@ TEST_P (HostedState, StatesWeCannotHaveWrittenAreRefusedInBothFormats)
     }
     load (chunk);
     settle (*instance);
-    EXPECT_NEAR (knob (*instance)->getValue(), 0.645f, 0.0011f) << "an intact chunk still restores";
+    EXPECT_NEAR (pluginKnob(), 0.645f, 0.0011f) << "an intact chunk still restores";
 }
 
 TEST_P (HostedState, DamagedChunksNeverCrashOrPoisonTheKnob)
