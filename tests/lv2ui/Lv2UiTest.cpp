@@ -75,6 +75,17 @@ std::string landedStateString()
     return text;
 }
 
+// The same state with the top bit set in one byte of the plug-in's chunk. The framework's
+// base64 keeps 6 bits a character, least significant first, after the length and a dot.
+std::string withTopBitInByte (std::string text, size_t byte)
+{
+    static const std::string alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    const auto bit = 8 * byte + 7;
+    auto& c = text[text.find ('.') + 1 + bit / 6];
+    c = alphabet[alphabet.find (c) | (size_t { 1 } << (bit % 6))];
+    return text;
+}
+
 /*  A display of the test's own: the test moves the pointer, which must not reach the
     windows of other suites running at the same time. Not one of the low numbers either:
     a program that finds no DISPLAY falls back to :0, and it must not find this one.
@@ -252,10 +263,11 @@ protected:
         return values;
     }
 
-    void restore (const std::string& stateString)
+    LV2_State_Status restore (const std::string& stateString)
     {
         const auto* state = static_cast<const LV2_State_Interface*> (plugin->extension_data (LV2_STATE__interface));
-        ASSERT_NE (state, nullptr);
+        if (state == nullptr)
+            return LV2_STATE_ERR_NO_FEATURE;
         struct Retrieval
         {
             const std::string& text;
@@ -270,7 +282,7 @@ protected:
             *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
             return r.text.c_str();
         };
-        EXPECT_EQ (state->restore (instance, retrieve, &retrieval, 0, nullptr), LV2_STATE_SUCCESS);
+        return state->restore (instance, retrieve, &retrieval, 0, nullptr);
     }
 
     Display* display = nullptr;
@@ -299,7 +311,7 @@ TEST_F (Lv2Ui, TheEditorTellsTheHostTheKnobItDidNotSet)
 
     // A state that carries no port value: the host's port still reads 30, and the
     // editor tells it the restored 85.
-    restore (landedStateString());
+    ASSERT_EQ (restore (landedStateString()), LV2_STATE_SUCCESS);
     idleUntilWrites (2);
     ASSERT_EQ (knobWrites().size(), 2u);
     EXPECT_NEAR (knobWrites().back(), 85.0f, 1e-4f);
@@ -359,4 +371,11 @@ TEST_F (Lv2Ui, ADragOnTheBellIsTouchedAndWritten)
     plugin->run (instance, 256);
     idleFor (50);
     EXPECT_EQ (knobWrites().size(), values.size()) << "nothing echoed";
+}
+
+TEST_F (Lv2Ui, AStateThePlugInRefusesIsReportedToTheHost)
+{
+    // A byte of 0x80 or above inside the text: never in a state the plug-in writes.
+    ASSERT_EQ (restore (withTopBitInByte (landedStateString(), 40)), LV2_STATE_ERR_UNKNOWN);
+    ASSERT_EQ (restore (landedStateString()), LV2_STATE_SUCCESS) << "an intact state is still taken";
 }
