@@ -188,7 +188,11 @@ private:
     juce::Rectangle<float> micBounds (float amount) const;
     juce::AffineTransform sprayTransform (float progress) const;
 
-    void paintScene (juce::Graphics&) const;
+    /** The scene's layers over the backdrop; the crowd and its flashes only when the
+        backdrop has not drawn them already. */
+    void paintScene (juce::Graphics&, bool lowerLayersDrawn) const;
+    /** The crowd and its flashes: the scene's lowest layers. */
+    void paintLowerLayers (juce::Graphics&) const;
     /** The device pixels under a rectangle of design pixels, for a context of that
         physical pixel scale. */
     juce::Rectangle<int> deviceRect (juce::Rectangle<float> design, float physicalScale) const;

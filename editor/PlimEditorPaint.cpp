@@ -80,10 +80,30 @@ void PlimEditor::paintAtDevicePixels (juce::Graphics& g)
         releaseDeviceCopies();
     };
 
-    if (! stillBackdrop.draw (g, getLocalBounds(), getDeviceCopyBudget(), paintBase))
+    // The crowd and its flashes lie under everything else and change a few times a
+    // second at most: the backdrop keeps them in its band of rows between changes.
+    const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto& names = faceNames();
+    const auto* crowdLayer = art.findLayer (names.crowd);
+    const auto* flashesLayer = art.findLayer (names.flashes);
+    const bool bandApplies = keepsDeviceCopies (k) && crowdLayer != nullptr && flashesLayer != nullptr
+                             && crowdLayer->decodes() && flashesLayer->decodes();
+    StillBackdrop::Lower lower;
+
+    if (bandApplies)
+    {
+        // A row or two of room for the pictures' edges.
+        const auto rows = deviceRect (facemath::unionOf (layout.crowd, layout.flashes), k).expanded (0, 2);
+        lower.top = rows.getY();
+        lower.bottom = rows.getBottom();
+        lower.key = { (double) crowdDrawn, (double) flashDrawn, (double) crowdMaskVersion, 0.0 };
+        lower.paint = [this] (juce::Graphics& painter) { paintLowerLayers (painter); };
+    }
+
+    if (! stillBackdrop.draw (g, getLocalBounds(), getDeviceCopyBudget(), paintBase, bandApplies ? &lower : nullptr))
         zr::EditorBase::paint (g);
 
-    paintScene (g);
+    paintScene (g, stillBackdrop.drewLower());
 }
 
 bool PlimEditor::keepsDeviceCopies (float physicalScale) const
@@ -114,7 +134,7 @@ size_t PlimEditor::deviceCopyBytesInAll() const noexcept
            + micClip.bytes();
 }
 
-void PlimEditor::paintScene (juce::Graphics& g) const
+void PlimEditor::paintLowerLayers (juce::Graphics& g) const
 {
     const auto& names = faceNames();
     const juce::AffineTransform none;
@@ -124,6 +144,15 @@ void PlimEditor::paintScene (juce::Graphics& g) const
         drawLayerThroughMask (g, names.crowd, layout.crowd, crowdMask, crowdMaskVersion, crowdClip, none);
         drawLayer (g, names.flashes, layout.flashes, none, flashDrawn * crowdDrawn);
     }
+}
+
+void PlimEditor::paintScene (juce::Graphics& g, bool lowerLayersDrawn) const
+{
+    const auto& names = faceNames();
+    const juce::AffineTransform none;
+
+    if (! lowerLayersDrawn)
+        paintLowerLayers (g);
 
     const auto lean = recoilLean (recoilDrawn);
     const bool dissolving = micFade < 1.0f && micPrevFrame != micFrame;
