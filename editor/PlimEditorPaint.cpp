@@ -97,7 +97,9 @@ void PlimEditor::paintAtDevicePixels (juce::Graphics& g)
         lower.top = rows.getY();
         lower.bottom = rows.getBottom();
         lower.key = { (double) crowdDrawn, (double) flashDrawn, (double) crowdMaskVersion, 0.0 };
-        lower.paint = [this] (juce::Graphics& painter) { paintLowerLayers (painter); };
+        lower.paint = [this] (juce::Graphics& painter, juce::Image& band, int top) {
+            paintLowerLayers (painter, &band, top);
+        };
     }
 
     if (! stillBackdrop.draw (g, getLocalBounds(), getDeviceCopyBudget(), paintBase, bandApplies ? &lower : nullptr))
@@ -134,16 +136,37 @@ size_t PlimEditor::deviceCopyBytesInAll() const noexcept
            + micClip.bytes();
 }
 
-void PlimEditor::paintLowerLayers (juce::Graphics& g) const
+void PlimEditor::paintLowerLayers (juce::Graphics& g, juce::Image* band, int bandTop) const
 {
     const auto& names = faceNames();
     const juce::AffineTransform none;
 
     if (crowdDrawn > 0.0f)
     {
-        drawLayerThroughMask (g, names.crowd, layout.crowd, crowdMask, crowdMaskVersion, crowdClip, none);
+        if (band == nullptr || ! blendCrowdOnto (g, *band, bandTop))
+            drawLayerThroughMask (g, names.crowd, layout.crowd, crowdMask, crowdMaskVersion, crowdClip, none);
+
         drawLayer (g, names.flashes, layout.flashes, none, flashDrawn * crowdDrawn);
     }
+}
+
+bool PlimEditor::blendCrowdOnto (juce::Graphics& g, juce::Image& band, int bandTop) const
+{
+    // Straight onto the band's pixels: no device-size mask or masked picture is made.
+    const auto* layer = art.findLayer (faceNames().crowd);
+    const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (layer == nullptr || ! keepsDeviceCopies (k))
+        return false;
+
+    const auto device = deviceRect (layout.crowd, k);
+    const auto& source = layer->imageFor (art.pixelScale (g));
+
+    if (device.isEmpty() || ! source.isValid())
+        return false;
+
+    const auto& picture = devicePictures.fit (layer, source, device.getWidth(), device.getHeight()).image;
+    return DeviceMask::blendOnto (picture, crowdMask, device, band, { device.getX(), device.getY() - bandTop });
 }
 
 void PlimEditor::paintScene (juce::Graphics& g, bool lowerLayersDrawn) const
@@ -152,7 +175,7 @@ void PlimEditor::paintScene (juce::Graphics& g, bool lowerLayersDrawn) const
     const juce::AffineTransform none;
 
     if (! lowerLayersDrawn)
-        paintLowerLayers (g);
+        paintLowerLayers (g, nullptr, 0);
 
     const auto lean = recoilLean (recoilDrawn);
     const bool dissolving = micFade < 1.0f && micPrevFrame != micFrame;

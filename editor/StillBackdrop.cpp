@@ -100,5 +100,5 @@ void StillBackdrop::buildBand (const Lower& lower, int top, int bottom, float k)
     // same device pixels as it would on the window.
     juce::Graphics painter (band);
     painter.addTransform (juce::AffineTransform::scale (k).translated (0.0f, (float) -top));
-    lower.paint (painter);
+    lower.paint (painter, band, top);
 }

@@ -18,12 +18,14 @@ class StillBackdrop
 {
 public:
     /** The lowest layers: the device rows they can paint, a key that changes whenever
-        their drawn state does, and how to paint them (in window coordinates). */
+        their drawn state does, and how to paint them: through a context in window
+        coordinates, or straight onto the band's pixels (opaque RGB, its row 0 on device
+        row top). */
     struct Lower
     {
         int top = 0, bottom = 0;
         std::array<double, 4> key {};
-        std::function<void (juce::Graphics&)> paint;
+        std::function<void (juce::Graphics&, juce::Image& band, int top)> paint;
     };
 
     /** Draws the backdrop into g, painting it first through paintBackdrop when the
