@@ -16,12 +16,21 @@ public:
     const juce::Image& applied (const juce::Image& picture, const juce::Image& mask, int version,
                                 juce::Rectangle<int> deviceArea);
 
+    /** Blends the picture times the mask stretched over the device rectangle straight
+        onto opaque RGB pixels, the picture's top-left corner on the target's pixel at,
+        keeping neither picture: the same pixels as drawing applied() there. False, doing
+        nothing, when the pictures do not fit together. */
+    static bool blendOnto (const juce::Image& picture, const juce::Image& mask, juce::Rectangle<int> deviceArea,
+                           juce::Image& target, juce::Point<int> at);
+
     /** Lets both pictures go; the next call builds them again. */
     void clear();
     /** Bytes of the two pictures. */
     size_t bytes() const noexcept;
 
 private:
+    class Stretch;
+
     juce::Image image;
     juce::Rectangle<int> area;
     int builtVersion = -1;

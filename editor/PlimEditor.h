@@ -188,7 +188,16 @@ private:
     juce::Rectangle<float> micBounds (float amount) const;
     juce::AffineTransform sprayTransform (float progress) const;
 
-    void paintScene (juce::Graphics&) const;
+    /** The scene's layers over the backdrop; the crowd and its flashes only when the
+        backdrop has not drawn them already. */
+    void paintScene (juce::Graphics&, bool lowerLayersDrawn) const;
+    /** The crowd and its flashes: the scene's lowest layers. With a band (opaque RGB
+        pixels of g's target, its row 0 on device row bandTop) the crowd is blended
+        straight onto its pixels. */
+    void paintLowerLayers (juce::Graphics&, juce::Image* band, int bandTop) const;
+    /** The crowd through its dissolve mask onto the band; false, drawing nothing, when
+        it does not apply. */
+    bool blendCrowdOnto (juce::Graphics&, juce::Image& band, int bandTop) const;
     /** The device pixels under a rectangle of design pixels, for a context of that
         physical pixel scale. */
     juce::Rectangle<int> deviceRect (juce::Rectangle<float> design, float physicalScale) const;

@@ -80,10 +80,32 @@ void PlimEditor::paintAtDevicePixels (juce::Graphics& g)
         releaseDeviceCopies();
     };
 
-    if (! stillBackdrop.draw (g, getLocalBounds(), getDeviceCopyBudget(), paintBase))
+    // The crowd and its flashes lie under everything else and change a few times a
+    // second at most: the backdrop keeps them in its band of rows between changes.
+    const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto& names = faceNames();
+    const auto* crowdLayer = art.findLayer (names.crowd);
+    const auto* flashesLayer = art.findLayer (names.flashes);
+    const bool bandApplies = keepsDeviceCopies (k) && crowdLayer != nullptr && flashesLayer != nullptr
+                             && crowdLayer->decodes() && flashesLayer->decodes();
+    StillBackdrop::Lower lower;
+
+    if (bandApplies)
+    {
+        // A row or two of room for the pictures' edges.
+        const auto rows = deviceRect (facemath::unionOf (layout.crowd, layout.flashes), k).expanded (0, 2);
+        lower.top = rows.getY();
+        lower.bottom = rows.getBottom();
+        lower.key = { (double) crowdDrawn, (double) flashDrawn, (double) crowdMaskVersion, 0.0 };
+        lower.paint = [this] (juce::Graphics& painter, juce::Image& band, int top) {
+            paintLowerLayers (painter, &band, top);
+        };
+    }
+
+    if (! stillBackdrop.draw (g, getLocalBounds(), getDeviceCopyBudget(), paintBase, bandApplies ? &lower : nullptr))
         zr::EditorBase::paint (g);
 
-    paintScene (g);
+    paintScene (g, stillBackdrop.drewLower());
 }
 
 bool PlimEditor::keepsDeviceCopies (float physicalScale) const
@@ -114,16 +136,46 @@ size_t PlimEditor::deviceCopyBytesInAll() const noexcept
            + micClip.bytes();
 }
 
-void PlimEditor::paintScene (juce::Graphics& g) const
+void PlimEditor::paintLowerLayers (juce::Graphics& g, juce::Image* band, int bandTop) const
 {
     const auto& names = faceNames();
     const juce::AffineTransform none;
 
     if (crowdDrawn > 0.0f)
     {
-        drawLayerThroughMask (g, names.crowd, layout.crowd, crowdMask, crowdMaskVersion, crowdClip, none);
+        if (band == nullptr || ! blendCrowdOnto (g, *band, bandTop))
+            drawLayerThroughMask (g, names.crowd, layout.crowd, crowdMask, crowdMaskVersion, crowdClip, none);
+
         drawLayer (g, names.flashes, layout.flashes, none, flashDrawn * crowdDrawn);
     }
+}
+
+bool PlimEditor::blendCrowdOnto (juce::Graphics& g, juce::Image& band, int bandTop) const
+{
+    // Straight onto the band's pixels: no device-size mask or masked picture is made.
+    const auto* layer = art.findLayer (faceNames().crowd);
+    const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (layer == nullptr || ! keepsDeviceCopies (k))
+        return false;
+
+    const auto device = deviceRect (layout.crowd, k);
+    const auto& source = layer->imageFor (art.pixelScale (g));
+
+    if (device.isEmpty() || ! source.isValid())
+        return false;
+
+    const auto& picture = devicePictures.fit (layer, source, device.getWidth(), device.getHeight()).image;
+    return DeviceMask::blendOnto (picture, crowdMask, device, band, { device.getX(), device.getY() - bandTop });
+}
+
+void PlimEditor::paintScene (juce::Graphics& g, bool lowerLayersDrawn) const
+{
+    const auto& names = faceNames();
+    const juce::AffineTransform none;
+
+    if (! lowerLayersDrawn)
+        paintLowerLayers (g, nullptr, 0);
 
     const auto lean = recoilLean (recoilDrawn);
     const bool dissolving = micFade < 1.0f && micPrevFrame != micFrame;
