@@ -45,6 +45,11 @@ function(plim_add_test_suite suite)
     elseif(ARG_KIND STREQUAL "zr" AND (PLIM_ZR_OWN_FRAMEWORK OR NOT TARGET plim_shared))
         target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp")
         target_link_libraries(${target} PRIVATE zr_standalone GTest::gtest GTest::gmock)
+    elseif(ARG_KIND STREQUAL "zr")
+        # The library first: the framework it needs is then taken from the plug-in's
+        # archive that follows it.
+        target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp")
+        target_link_libraries(${target} PRIVATE zr plim_shared GTest::gtest GTest::gmock)
     else()
         target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp")
         target_link_libraries(${target} PRIVATE plim_shared GTest::gtest GTest::gmock)
