@@ -50,7 +50,7 @@ library: deps
 # What make test proves of the UI library alone, without building it a second time:
 # a tree configured with no plug-in must compile and link the library and its suites
 # with exactly the commands the release tree used for them (which make test ran).
-library-check: deps
+library-check: build
 	cmake -S . -B $(LIB_BUILD) -DCMAKE_BUILD_TYPE=Release -DPLIM_PLUGIN=OFF $(CMAKE_FLAGS)
 	scripts/check-library-tree $(BUILD) $(LIB_BUILD)
 
