@@ -118,7 +118,7 @@ test-windows: windows windows-reference
 # The smoke host alone (what .ci/run runs).
 smoke-windows: windows windows-reference
 	cmake --build $(WIN_BUILD) -j$(JOBS) --target plim_smoke
-	cd $(WIN_BUILD) && $(XRUN) ctest --output-on-failure -L windows-smoke
+	cd $(WIN_BUILD) && $(XRUN) ctest --output-on-failure -j$(JOBS) -L windows-smoke
 
 install: build
 	mkdir -p $(PREFIX_VST3) $(PREFIX_LV2) $(PREFIX_BIN)
