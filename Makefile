@@ -14,14 +14,16 @@ PREFIX_LV2  ?= $(HOME)/.lv2
 PREFIX_BIN  ?= $(HOME)/.local/bin
 
 CMAKE_FLAGS ?=
-# Runs the tests under a virtual display when there is no real one. -noreset: the
-# suites run in parallel as separate clients, and a server that resets whenever the
-# last one leaves would forget the window-manager atoms the next one relies on.
-XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1920x1080x24 -noreset")
+# Runs the tests under a virtual display of a known size even where there is a real
+# one: the editor sizes itself for the display it opens on, and a test must not
+# depend on the user's screen. -noreset: the suites run in parallel as separate
+# clients, and a server that resets whenever the last one leaves would forget the
+# window-manager atoms the next one relies on.
+XRUN := env -u DISPLAY -u WAYLAND_DISPLAY -u XAUTHORITY xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
 
 FUZZ_TRIES ?= 1000
 
-.PHONY: all deps build run test library sanitize tsan fuzz-state bench install uninstall clean windows windows-reference test-windows smoke-windows aax smoke-aax
+.PHONY: all deps build run test library library-check format-check sanitize asan tsan fuzz-state bench install uninstall clean windows windows-reference test-windows smoke-windows aax smoke-aax
 
 all: build
 
@@ -45,19 +47,35 @@ library: deps
 	cmake --build $(LIB_BUILD) -j$(JOBS) --target plim_all_tests
 	cd $(LIB_BUILD) && $(XRUN) ctest --output-on-failure -j$(JOBS)
 
-# The same suites once more with AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the threaded tests under ThreadSanitizer.
-# The formats are built too: the saved-state tests load the built VST3 and LV2.
+# What make test proves of the UI library alone, without building it a second time:
+# a tree configured with no plug-in must compile and link the library and its suites
+# with exactly the commands the release tree used for them (which make test ran).
+library-check: build
+	cmake -S . -B $(LIB_BUILD) -DCMAKE_BUILD_TYPE=Release -DPLIM_PLUGIN=OFF $(CMAKE_FLAGS)
+	scripts/check-library-tree $(BUILD) $(LIB_BUILD)
+
+# The C++ sources as .clang-format lays them out (the version Debian ships).
+format-check:
+	@scripts/check-format
+
+# The suites labelled sanitize (signal path, processor, state and hosting, renderer,
+# the library's parsers) once more with AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the threaded tests under ThreadSanitizer. The formats are built too: the
+# saved-state tests load the built VST3 and LV2. The library's suites link the
+# plug-in's framework here, so the tree compiles the framework once for both.
 # use_tls=0: the leak checker's thread walk at exit reads the dynamic TLS of an
 # unloaded plug-in module and crashes there (glibc 2.36); without TLS as a root
 # it can only report more, never fewer, leaks.
-sanitize: deps
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Sanitize -DPLIM_FORMATS=ON -DPLIM_SANITIZE=address,undefined $(CMAKE_FLAGS)
-	cmake --build $(SAN_BUILD) -j$(JOBS) --target plim_all_tests
+sanitize: asan
+	$(MAKE) tsan
+
+asan: deps
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Sanitize -DPLIM_FORMATS=ON -DPLIM_SANITIZE=address,undefined \
+	    -DPLIM_ZR_OWN_FRAMEWORK=OFF $(CMAKE_FLAGS)
+	cmake --build $(SAN_BUILD) -j$(JOBS) --target plim_sanitized_tests
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=use_tls=0:suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
 	    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitizer/ubsan.supp \
-	    $(XRUN) ctest --output-on-failure -j$(JOBS) -LE no-sanitize
-	$(MAKE) tsan
+	    $(XRUN) ctest --output-on-failure -j$(JOBS) -L '^sanitize$$'
 
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Sanitize -DPLIM_FORMATS=OFF -DPLIM_SANITIZE=thread $(CMAKE_FLAGS)
@@ -123,7 +141,7 @@ test-windows: windows windows-reference
 # The smoke host alone (what .ci/run runs), then the AAX's where the SDK is there.
 smoke-windows: windows windows-reference
 	cmake --build $(WIN_BUILD) -j$(JOBS) --target plim_smoke
-	cd $(WIN_BUILD) && $(XRUN) ctest --output-on-failure -L windows-smoke
+	cd $(WIN_BUILD) && $(XRUN) ctest --output-on-failure -j$(JOBS) -L windows-smoke
 	@if [ -n "$(PLIM_AAX_SDK)" ]; then $(MAKE) smoke-aax; else echo "smoke-windows: no AAX SDK, so no AAX built or tested"; fi
 
 install: build

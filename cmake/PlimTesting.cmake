@@ -1,16 +1,37 @@
-# plim_add_test_suite(<suite> KIND dsp|plugin|gui|zr [THREADED] [LIBS ...])
+# plim_add_test_suite(<suite> KIND dsp|plugin|gui|zr [THREADED] [SANITIZE] [LIBS ...])
 # Builds tests/<suite>/*.cpp into <suite>_tests and registers its cases with CTest.
 #   dsp:    the signal path alone, no framework
 #   plugin: the plug-in's shared code, with a message manager running
 #   gui:    as plugin, and needs a display (make test provides one under Xvfb)
 #   zr:     the UI library alone, on the framework built without any product. Needs a
 #           display. With PLIM_PLUGIN=OFF only the tests/zr_* folders are configured.
-# THREADED suites are also built and run under ThreadSanitizer (make tsan).
+# Each case carries the kind as a label, and:
+#   THREADED  label threaded: also built and run under ThreadSanitizer (make tsan)
+#   SANITIZE  label sanitize: also built and run under AddressSanitizer and
+#             UndefinedBehaviorSanitizer (make sanitize). For code that handles
+#             outside input or audio: pixel suites would only repeat themselves there.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# In a sanitizer build the library's suites may link the framework the plug-in
+# compiled instead of a second copy of their own: that build looks for memory
+# faults, and the library alone is proven by the release build (make library-check).
+option(PLIM_ZR_OWN_FRAMEWORK "The UI library's suites link a framework built without the product" ON)
+
+# gtest_discover_tests() can give its cases one label only (a list is split into
+# separate arguments), so the full list is set once the cases are known: a file run
+# by CTest after the discovery's own one, over the names it left in <list_var>.
+function(plim_label_discovered_tests target list_var)
+    set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_${list_var}_labels.cmake")
+    file(WRITE "${file}"
+        "foreach(plim_test IN LISTS ${list_var})\n"
+        "    set_tests_properties(\"\${plim_test}\" PROPERTIES LABELS \"${ARGN}\")\n"
+        "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
+endfunction()
+
 function(plim_add_test_suite suite)
-    cmake_parse_arguments(ARG "THREADED" "KIND" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "THREADED;SANITIZE" "KIND" "LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     set(target ${suite}_tests)
     add_executable(${target} ${sources})
@@ -21,27 +42,36 @@ function(plim_add_test_suite suite)
         PLIM_BINARY_DIR="${CMAKE_BINARY_DIR}")
     if(ARG_KIND STREQUAL "dsp")
         target_link_libraries(${target} PRIVATE plim_dsp GTest::gtest GTest::gtest_main GTest::gmock)
-    elseif(ARG_KIND STREQUAL "zr")
+    elseif(ARG_KIND STREQUAL "zr" AND (PLIM_ZR_OWN_FRAMEWORK OR NOT TARGET plim_shared))
         target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp")
         target_link_libraries(${target} PRIVATE zr_standalone GTest::gtest GTest::gmock)
+    elseif(ARG_KIND STREQUAL "zr")
+        # The library first: the framework it needs is then taken from the plug-in's
+        # archive that follows it.
+        target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp")
+        target_link_libraries(${target} PRIVATE zr plim_shared GTest::gtest GTest::gmock)
     else()
         target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp")
         target_link_libraries(${target} PRIVATE plim_shared GTest::gtest GTest::gmock)
     endif()
-    # One label per suite: the discovered tests' properties cannot carry a list.
-    set(label ${ARG_KIND})
+    set(labels ${ARG_KIND})
     if(ARG_THREADED)
-        set(label threaded)
+        list(APPEND labels threaded)
         add_dependencies(plim_threaded_tests ${target})
+    endif()
+    if(ARG_SANITIZE)
+        list(APPEND labels sanitize)
+        add_dependencies(plim_sanitized_tests ${target})
     endif()
     add_dependencies(plim_all_tests ${target})
     if(COMMAND plim_windows_add_suite)
-        plim_windows_add_suite(${target} ${label})
+        plim_windows_add_suite(${target} "${labels}")
         return()
     endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
         WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-        PROPERTIES LABELS ${label} TIMEOUT 600)
+        PROPERTIES TIMEOUT 600)
+    plim_label_discovered_tests(${target} ${target}_TESTS ${labels})
 endfunction()

@@ -145,9 +145,12 @@ TEST (StandaloneWindow, DraggingTheBellTurnsItAndMovesTheParameter)
     const auto home = juce::File::createTempFile ("plim-home");
     ASSERT_TRUE (home.createDirectory());
 
+    // A home of its own (no saved settings), and no audio devices: an empty ALSA
+    // configuration defines none, so the app opens no sound card or sound server of
+    // the user's and runs as on a machine without one.
     juce::ChildProcess app;
     ASSERT_TRUE (app.start (juce::StringArray { "env", "DISPLAY=" + x.name, "HOME=" + home.getFullPathName(),
-                                                standaloneApp.getFullPathName() },
+                                                "ALSA_CONFIG_PATH=/dev/null", standaloneApp.getFullPathName() },
                             0));
 
     const auto windowId = run (x, { PLIM_XDOTOOL, "search", "--sync", "--onlyvisible", "--name", "^Plim$" })
