@@ -1,104 +1,107 @@
-#include "editor/DeviceShear.h"
+#include "zr/device/DeviceShear.h"
 
 #include <cmath>
 #include <cstring>
 
+namespace zr
+{
+
 namespace
 {
-/** Source rows a and b blended by wy (of 256) into one row of 16-bit channels, with a
+    /** Source rows a and b blended by wy (of 256) into one row of 16-bit channels, with a
     transparent pixel on either side so that sampling needs no bounds checks. */
-void blendRows (const juce::Image::BitmapData& in, int a, int b, int wy, juce::uint16* row)
-{
-    const int w = in.width;
-    std::fill (row, row + (w + 2) * 4, (juce::uint16) 0);
-    const auto* top = in.getLinePointer (a);
-    const auto* bottom = in.getLinePointer (b);
-    auto* out = row + 4;
-
-    if (wy == 0)
+    void blendRows (const juce::Image::BitmapData& in, int a, int b, int wy, juce::uint16* row)
     {
-        for (int i = 0; i < w * 4; ++i)
-            out[i] = (juce::uint16) (top[i] << 8);
-    }
-    else
-    {
-        for (int i = 0; i < w * 4; ++i)
-            out[i] = (juce::uint16) (top[i] * (256 - wy) + bottom[i] * wy);
-    }
-}
+        const int w = in.width;
+        std::fill (row, row + (w + 2) * 4, (juce::uint16) 0);
+        const auto* top = in.getLinePointer (a);
+        const auto* bottom = in.getLinePointer (b);
+        auto* out = row + 4;
 
-/** count output pixels sampled from the blended row at columns that start at u0 and
+        if (wy == 0)
+        {
+            for (int i = 0; i < w * 4; ++i)
+                out[i] = (juce::uint16) (top[i] << 8);
+        }
+        else
+        {
+            for (int i = 0; i < w * 4; ++i)
+                out[i] = (juce::uint16) (top[i] * (256 - wy) + bottom[i] * wy);
+        }
+    }
+
+    /** count output pixels sampled from the blended row at columns that start at u0 and
     advance by du source pixels per device pixel (16.16 fixed point). */
-void sampleRow (const juce::uint16* row, int sourceWidth, juce::int64 u0, juce::int64 du,
-                juce::uint8* out, int count)
-{
-    juce::int64 u = u0;
-
-    for (int x = 0; x < count; ++x, out += 4, u += du)
+    void sampleRow (const juce::uint16* row, int sourceWidth, juce::int64 u0, juce::int64 du,
+                    juce::uint8* out, int count)
     {
-        const int x0 = (int) (u >> 16); // -1 .. width - 1 reads inside the padded row
+        juce::int64 u = u0;
 
-        if (x0 < -1 || x0 >= sourceWidth)
+        for (int x = 0; x < count; ++x, out += 4, u += du)
         {
-            std::memset (out, 0, 4);
-            continue;
+            const int x0 = (int) (u >> 16); // -1 .. width - 1 reads inside the padded row
+
+            if (x0 < -1 || x0 >= sourceWidth)
+            {
+                std::memset (out, 0, 4);
+                continue;
+            }
+
+            const unsigned wx = (unsigned) ((u >> 8) & 255);
+            const auto* p = row + (size_t) (x0 + 1) * 4;
+
+            for (int c = 0; c < 4; ++c)
+                out[c] = (juce::uint8) ((p[c] * (256u - wx) + p[c + 4] * wx + 32768u) >> 16);
         }
-
-        const unsigned wx = (unsigned) ((u >> 8) & 255);
-        const auto* p = row + (size_t) (x0 + 1) * 4;
-
-        for (int c = 0; c < 4; ++c)
-            out[c] = (juce::uint8) ((p[c] * (256u - wx) + p[c + 4] * wx + 32768u) >> 16);
     }
-}
 
-/** The same for a picture already at device size: a row moved by whole pixels plus one
+    /** The same for a picture already at device size: a row moved by whole pixels plus one
     weight wx (of 256) for the fraction, read straight from the source row. */
-void shiftRow (const juce::uint8* in, int sourceWidth, int x0, unsigned wx, juce::uint8* out, int count)
-{
-    const unsigned keep = 256u - wx;
+    void shiftRow (const juce::uint8* in, int sourceWidth, int x0, unsigned wx, juce::uint8* out, int count)
+    {
+        const unsigned keep = 256u - wx;
 
-    // Pixels with only one tap inside the picture, or none.
-    const auto edge = [&] (int x) {
-        const int from = x0 + x;
-        const bool left = from >= 0 && from < sourceWidth;
-        const bool right = from + 1 >= 0 && from + 1 < sourceWidth;
-        auto* o = out + x * 4;
+        // Pixels with only one tap inside the picture, or none.
+        const auto edge = [&] (int x) {
+            const int from = x0 + x;
+            const bool left = from >= 0 && from < sourceWidth;
+            const bool right = from + 1 >= 0 && from + 1 < sourceWidth;
+            auto* o = out + x * 4;
 
-        if (! left && ! right)
-        {
-            std::memset (o, 0, 4);
-            return;
-        }
+            if (! left && ! right)
+            {
+                std::memset (o, 0, 4);
+                return;
+            }
 
-        const auto* p = in + (left ? from : from + 1) * 4;
-        const unsigned weight = left ? keep : wx;
+            const auto* p = in + (left ? from : from + 1) * 4;
+            const unsigned weight = left ? keep : wx;
 
-        for (int c = 0; c < 4; ++c)
-            o[c] = (juce::uint8) ((p[c] * weight + 128u) >> 8);
-    };
+            for (int c = 0; c < 4; ++c)
+                o[c] = (juce::uint8) ((p[c] * weight + 128u) >> 8);
+        };
 
-    // Both taps inside for x0 + x in 0 .. sourceWidth - 2.
-    const int first = juce::jlimit (0, count, -x0);
-    const int last = juce::jlimit (first, count, sourceWidth - 1 - x0);
+        // Both taps inside for x0 + x in 0 .. sourceWidth - 2.
+        const int first = juce::jlimit (0, count, -x0);
+        const int last = juce::jlimit (first, count, sourceWidth - 1 - x0);
 
-    for (int x = 0; x < first; ++x)
-        edge (x);
+        for (int x = 0; x < first; ++x)
+            edge (x);
 
-    // Channel by channel, so that the compiler runs many channels per instruction; the
-    // weights sum to 256, so 16 bits hold every sum.
-    const auto* a = in + (x0 + first) * 4;
-    auto* o = out + first * 4;
-    const auto n = (size_t) (last - first) * 4;
-    const auto k = (juce::uint16) keep;
-    const auto w = (juce::uint16) wx;
+        // Channel by channel, so that the compiler runs many channels per instruction; the
+        // weights sum to 256, so 16 bits hold every sum.
+        const auto* a = in + (x0 + first) * 4;
+        auto* o = out + first * 4;
+        const auto n = (size_t) (last - first) * 4;
+        const auto k = (juce::uint16) keep;
+        const auto w = (juce::uint16) wx;
 
-    for (size_t i = 0; i < n; ++i)
-        o[i] = (juce::uint8) ((juce::uint16) (a[i] * k + a[i + 4] * w + 128u) >> 8);
+        for (size_t i = 0; i < n; ++i)
+            o[i] = (juce::uint8) ((juce::uint16) (a[i] * k + a[i + 4] * w + 128u) >> 8);
 
-    for (int x = last; x < count; ++x)
-        edge (x);
-}
+        for (int x = last; x < count; ++x)
+            edge (x);
+    }
 }
 
 size_t DeviceShear::bytes() const noexcept
@@ -116,7 +119,7 @@ size_t DeviceShear::bytes() const noexcept
     return total;
 }
 
-const DeviceShear::Leaned& DeviceShear::lean (const zr::ArtLayer* layer, const juce::Image& source,
+const DeviceShear::Leaned& DeviceShear::lean (const ArtLayer* layer, const juce::Image& source,
                                               const DevicePictures::Fitted& fitted, float firstShift, float shiftPerRow)
 {
     auto entry = std::find_if (entries.begin(), entries.end(), [layer] (const Entry& e) { return e.layer == layer; });
@@ -229,3 +232,5 @@ const DeviceShear::Leaned& DeviceShear::lean (const zr::ArtLayer* layer, const j
 
     return leaned;
 }
+
+} // namespace zr
