@@ -119,29 +119,43 @@ size_t DeviceShear::bytes() const noexcept
     return total;
 }
 
+/** The moves of a lean: row j (0 at the picture's top) goes right by first + j perRow
+    device pixels. */
+struct DeviceShear::Shift
+{
+    double first = 0.0, perRow = 0.0;
+
+    double of (int row) const noexcept { return first + perRow * row; }
+    int wholeOf (int row) const noexcept { return (int) std::floor (of (row)); }
+};
+
+DeviceShear::Entry& DeviceShear::entryFor (const ArtLayer* layer)
+{
+    const auto entry = std::find_if (entries.begin(), entries.end(), [layer] (const Entry& e) { return e.layer == layer; });
+
+    if (entry != entries.end())
+        return *entry;
+
+    entries.emplace_back();
+    entries.back().layer = layer;
+    return entries.back();
+}
+
 const DeviceShear::Leaned& DeviceShear::lean (const ArtLayer* layer, const juce::Image& source,
                                               const DevicePictures::Fitted& fitted, float firstShift, float shiftPerRow)
 {
-    auto entry = std::find_if (entries.begin(), entries.end(), [layer] (const Entry& e) { return e.layer == layer; });
-
-    if (entry == entries.end())
-    {
-        entries.emplace_back();
-        entries.back().layer = layer;
-        entry = entries.end() - 1;
-    }
-
+    auto& entry = entryFor (layer);
     const auto& picture = fitted.image;
 
-    if (entry->source == source && entry->picture == picture && entry->firstShift == firstShift
-        && entry->shiftPerRow == shiftPerRow && entry->leaned.image.isValid())
-        return entry->leaned;
+    if (entry.source == source && entry.picture == picture && entry.firstShift == firstShift
+        && entry.shiftPerRow == shiftPerRow && entry.leaned.image.isValid())
+        return entry.leaned;
 
-    entry->source = source;
-    entry->picture = picture;
-    entry->firstShift = firstShift;
-    entry->shiftPerRow = shiftPerRow;
-    auto& leaned = entry->leaned;
+    entry.source = source;
+    entry.picture = picture;
+    entry.firstShift = firstShift;
+    entry.shiftPerRow = shiftPerRow;
+    auto& leaned = entry.leaned;
 
     const int w = picture.getWidth();
     const int h = picture.getHeight();
@@ -152,10 +166,9 @@ const DeviceShear::Leaned& DeviceShear::lean (const ArtLayer* layer, const juce:
         return leaned;
     }
 
-    const auto shiftOf = [=] (int row) { return (double) firstShift + (double) shiftPerRow * row; };
-    const auto wholeOf = [&] (int row) { return (int) std::floor (shiftOf (row)); };
-    const int lowest = juce::jmin (wholeOf (0), wholeOf (h - 1));
-    const int highest = juce::jmax (wholeOf (0), wholeOf (h - 1));
+    const Shift shift { (double) firstShift, (double) shiftPerRow };
+    const int lowest = juce::jmin (shift.wholeOf (0), shift.wholeOf (h - 1));
+    const int highest = juce::jmax (shift.wholeOf (0), shift.wholeOf (h - 1));
 
     leaned.offset = lowest;
     const int width = w + 2 + highest - lowest;
@@ -163,74 +176,96 @@ const DeviceShear::Leaned& DeviceShear::lean (const ArtLayer* layer, const juce:
     if (! leaned.image.isValid() || leaned.image.getWidth() != width || leaned.image.getHeight() != h)
         leaned.image = juce::Image (juce::Image::ARGB, width, h, false, juce::SoftwareImageType());
 
-    // Pixel centres map to pixel centres, as the renderer's resampling does.
-    const double du = (double) source.getWidth() / w;
+    if (source.getWidth() != w || source.getHeight() != h)
+        resampleRows (entry, h);
+
+    leanRows (entry, fitted, shift, w);
+    widenInk (leaned, fitted, shift);
+    return leaned;
+}
+
+void DeviceShear::resampleRows (Entry& entry, int h)
+{
+    // A lean moves rows only sideways, so the rows resampled to the device height are
+    // made once per picture and reused by every lean of it.
+    if (entry.rowsSource == entry.source && entry.rowsHeight == h)
+        return;
+
+    const auto& source = entry.source;
+    const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
+    jassert (in.pixelStride == 4);
+    const auto rowLength = (size_t) (source.getWidth() + 2) * 4;
     const double dv = (double) source.getHeight() / h;
     const int lastRow = source.getHeight() - 1;
 
+    entry.rowsSource = source;
+    entry.rowsHeight = h;
+    entry.rows.resize (rowLength * (size_t) h);
+
+    for (int y = 0; y < h; ++y)
     {
-        const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData out (leaned.image, juce::Image::BitmapData::writeOnly);
-        jassert (in.pixelStride == 4 && out.pixelStride == 4);
-        const bool exact = source.getWidth() == w && source.getHeight() == h;
-        const auto rowLength = (size_t) (source.getWidth() + 2) * 4;
+        const double v = juce::jlimit (0.0, (double) lastRow, (y + 0.5) * dv - 0.5);
+        const int a = (int) v;
+        const int wy = juce::jlimit (0, 256, (int) ((v - a) * 256.0 + 0.5));
+        blendRows (in, a, juce::jmin (a + 1, lastRow), wy, entry.rows.data() + rowLength * (size_t) y);
+    }
+}
 
-        // A lean moves rows only sideways, so the rows resampled to the device height are
-        // made once per picture and reused by every lean of it.
-        if (! exact && (entry->rowsSource != source || entry->rowsHeight != h))
+void DeviceShear::leanRows (Entry& entry, const DevicePictures::Fitted& fitted, const Shift& shift, int w)
+{
+    const auto& source = entry.source;
+    auto& image = entry.leaned.image;
+    const int width = image.getWidth(), h = image.getHeight();
+    const int lowest = entry.leaned.offset;
+    const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData out (image, juce::Image::BitmapData::writeOnly);
+    jassert (in.pixelStride == 4 && out.pixelStride == 4);
+
+    // Pixel centres map to pixel centres, as the renderer's resampling does.
+    const double du = (double) source.getWidth() / w;
+    const auto step = (juce::int64) std::llround (du * 65536.0);
+    const bool exact = source.getWidth() == w && source.getHeight() == h;
+    const auto rowLength = (size_t) (source.getWidth() + 2) * 4;
+
+    for (int y = 0; y < h; ++y)
+    {
+        // Output column x lies at device x + offset; the picture's column 0 starts at the row's shift.
+        const double u0 = ((double) lowest + 0.5 - shift.of (y)) * du - 0.5;
+        auto* row = out.getLinePointer (y);
+        std::memset (row, 0, (size_t) width * 4);
+
+        // Only the columns that can hold ink in this row.
+        for (const auto& inked : fitted.inkedAreas)
         {
-            entry->rowsSource = source;
-            entry->rowsHeight = h;
-            entry->rows.resize (rowLength * (size_t) h);
+            if (y < inked.getY() || y >= inked.getBottom())
+                continue;
 
-            for (int y = 0; y < h; ++y)
-            {
-                const double v = juce::jlimit (0.0, (double) lastRow, (y + 0.5) * dv - 0.5);
-                const int a = (int) v;
-                const int wy = juce::jlimit (0, 256, (int) ((v - a) * 256.0 + 0.5));
-                blendRows (in, a, juce::jmin (a + 1, lastRow), wy, entry->rows.data() + rowLength * (size_t) y);
-            }
-        }
+            const int whole = shift.wholeOf (y) - lowest;
+            const int from = juce::jmax (0, inked.getX() + whole - 1);
+            const int to = juce::jmin (width, inked.getRight() + whole + 2);
+            const auto u = (juce::int64) std::llround ((u0 + du * from) * 65536.0);
 
-        for (int y = 0; y < h; ++y)
-        {
-            // Output column x lies at device x + offset; the picture's column 0 starts at the row's shift.
-            const double u0 = ((double) lowest + 0.5 - shiftOf (y)) * du - 0.5;
-            auto* row = out.getLinePointer (y);
-            std::memset (row, 0, (size_t) width * 4);
-
-            // Only the columns that can hold ink in this row.
-            for (const auto& inked : fitted.inkedAreas)
-            {
-                if (y < inked.getY() || y >= inked.getBottom())
-                    continue;
-
-                const int whole = wholeOf (y) - lowest;
-                const int from = juce::jmax (0, inked.getX() + whole - 1);
-                const int to = juce::jmin (width, inked.getRight() + whole + 2);
-                const auto u = (juce::int64) std::llround ((u0 + du * from) * 65536.0);
-
-                if (exact)
-                    shiftRow (in.getLinePointer (y), w, (int) (u >> 16), (unsigned) ((u >> 8) & 255), row + from * 4, to - from);
-                else
-                    sampleRow (entry->rows.data() + rowLength * (size_t) y, source.getWidth(), u, (juce::int64) std::llround (du * 65536.0), row + from * 4, to - from);
-            }
+            if (exact)
+                shiftRow (in.getLinePointer (y), w, (int) (u >> 16), (unsigned) ((u >> 8) & 255), row + from * 4, to - from);
+            else
+                sampleRow (entry.rows.data() + rowLength * (size_t) y, source.getWidth(), u, step, row + from * 4, to - from);
         }
     }
+}
 
+void DeviceShear::widenInk (Leaned& leaned, const DevicePictures::Fitted& fitted, const Shift& shift)
+{
     // Each inked area widens by the moves of its rows.
     leaned.inkedAreas.clear();
 
     for (const auto& area : fitted.inkedAreas)
     {
-        const int a = wholeOf (area.getY()) - lowest;
-        const int b = wholeOf (area.getBottom() - 1) - lowest;
+        const int a = shift.wholeOf (area.getY()) - leaned.offset;
+        const int b = shift.wholeOf (area.getBottom() - 1) - leaned.offset;
         leaned.inkedAreas.push_back (juce::Rectangle<int> (area.getX() + juce::jmin (a, b), area.getY(),
                                                            area.getWidth() + 2 + std::abs (b - a), area.getHeight())
                                          .getIntersection (leaned.image.getBounds()));
     }
-
-    return leaned;
 }
 
 } // namespace zr

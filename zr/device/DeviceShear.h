@@ -47,6 +47,16 @@ private:
         int rowsHeight = 0;
     };
 
+    struct Shift;
+
+    Entry& entryFor (const ArtLayer* layer);
+    /** Entry's source resampled row by row to h device rows, unless it already is. */
+    static void resampleRows (Entry& entry, int h);
+    /** Fills the leaned image row by row from the source (or its resampled rows, when the
+        picture is not at the source's size w). */
+    static void leanRows (Entry& entry, const DevicePictures::Fitted& fitted, const Shift& shift, int w);
+    static void widenInk (Leaned& leaned, const DevicePictures::Fitted& fitted, const Shift& shift);
+
     std::vector<Entry> entries;
 };
 
