@@ -234,6 +234,14 @@ bool DeviceMask::blendOnto (const juce::Image& picture, const juce::Image& mask,
 
             const auto* from = src + (x - at.x) * 4;
 
+            // Nor does a clear pixel (all four channels 0), which most of a picture's
+            // margins are.
+            juce::uint32 packed;
+            std::memcpy (&packed, from, 4);
+
+            if (packed == 0u)
+                continue;
+
             // An opaque pixel fully open replaces the target's colour, as blending it does.
             if (w == 255u && from[juce::PixelARGB::indexA] == 255u)
             {
