@@ -11,6 +11,7 @@
 
 #include <JuceHeader.h>
 
+#include "bench/support/ProcStat.h"
 #include "plugin/PlimProcessor.h"
 #include "tools/demo/DemoSnare.h"
 
@@ -20,8 +21,6 @@
 #include <cstdio>
 #include <csignal>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -38,23 +37,7 @@ constexpr int bytesPerFrame = 4; // 16-bit stereo, as the device below is set up
 double cpuSeconds (int pid, int tid)
 {
     const auto base = "/proc/" + std::to_string (pid);
-    std::ifstream in (tid == 0 ? base + "/stat" : base + "/task/" + std::to_string (tid) + "/stat");
-    std::string line;
-    std::getline (in, line);
-
-    if (line.empty())
-        return -1.0;
-
-    // Fields after the command name, which sits in parentheses: utime and stime are 14 and 15.
-    std::istringstream rest (line.substr (line.rfind (')') + 2));
-    std::string field;
-    double ticks = 0.0;
-
-    for (int i = 3; i <= 15 && rest >> field; ++i)
-        if (i >= 14)
-            ticks += std::stod (field);
-
-    return ticks / (double) sysconf (_SC_CLK_TCK);
+    return benchsupport::cpuSecondsFromStat (tid == 0 ? base + "/stat" : base + "/task/" + std::to_string (tid) + "/stat");
 }
 
 /** The default ALSA device of the app's home: capture from a file, playback into a FIFO,
