@@ -7,10 +7,10 @@
 namespace zr
 {
 
-/** Face pictures resampled once to the exact device size they are drawn at, so that
+/** Layer pictures resampled once to the exact device size they are drawn at, so that
     painting copies whole pixels instead of resampling every layer on every repaint.
     Each picture also knows where it has ink, so the wide transparent parts of a layer
-    (between the ropes, around the drummer) cost nothing to draw. An entry is rebuilt
+    (the margins around and between its shapes) cost nothing to draw. An entry is rebuilt
     when its layer's chosen picture or its device size changes. */
 class DevicePictures
 {
