@@ -1,11 +1,11 @@
 #pragma once
 
-#include "editor/DeviceMask.h"
-#include "editor/DevicePictures.h"
-#include "editor/DeviceShear.h"
+#include "zr/device/DeviceMask.h"
+#include "zr/device/DevicePictures.h"
+#include "zr/device/DeviceShear.h"
 #include "editor/FaceLayout.h"
-#include "editor/InkBounds.h"
-#include "editor/StillBackdrop.h"
+#include "zr/device/InkBounds.h"
+#include "zr/device/StillBackdrop.h"
 #include "plugin/PlimProcessor.h"
 #include "zr/controls/DevReadout.h"
 #include "zr/controls/Knob.h"
@@ -211,7 +211,7 @@ private:
     /** drawLayerMasked for an untransformed layer, with the mask resampled to device pixels
         and applied to the picture once per change rather than on every paint. */
     void drawLayerThroughMask (juce::Graphics&, const juce::String& stem, juce::Rectangle<float> r,
-                               const juce::Image& mask, int maskVersion, DeviceMask& cache,
+                               const juce::Image& mask, int maskVersion, zr::DeviceMask& cache,
                                const juce::AffineTransform& t) const;
     void paintOrnament (juce::Graphics&) const;
     void paintValueTag (juce::Graphics&) const;
@@ -278,7 +278,7 @@ private:
     float micFade = 1.0f;
     juce::Image micNoise, micMask;
     int micMaskVersion = 0;
-    mutable DeviceMask micClip; // painting's copy of micMask at device resolution
+    mutable zr::DeviceMask micClip; // painting's copy of micMask at device resolution
     float recoil = 0.0f;
     float recoilDrawn = 0.0f;
     float recoilPeak = 0.0f;
@@ -297,7 +297,7 @@ private:
     float crowdDrawn = 0.0f;
     juce::Image crowdNoise, crowdMask;
     int crowdMaskVersion = 0;
-    mutable DeviceMask crowdClip;
+    mutable zr::DeviceMask crowdClip;
     float flash = 1.0f;
     float flashDrawn = 1.0f;
     double nextFlicker = 0.0;
@@ -328,10 +328,10 @@ private:
     bool paintThroughComposite (juce::Graphics&, float physicalScale);
     juce::Image composite; // that composition, kept for the next partial repaint
 
-    mutable DevicePictures devicePictures; // painting's copies of the layers at device size
-    mutable DeviceShear deviceShear; // and of the leaning microphone
-    StillBackdrop stillBackdrop; // the background and panel at device size
-    InkBounds inkBounds; // where changing layers can paint, for tight repaints
+    mutable zr::DevicePictures devicePictures; // painting's copies of the layers at device size
+    mutable zr::DeviceShear deviceShear; // and of the leaning microphone
+    zr::StillBackdrop stillBackdrop; // the background and panel at device size
+    zr::InkBounds inkBounds; // where changing layers can paint, for tight repaints
     Timed frameTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlimEditor)

@@ -88,7 +88,7 @@ void PlimEditor::paintAtDevicePixels (juce::Graphics& g)
     const auto* flashesLayer = art.findLayer (names.flashes);
     const bool bandApplies = keepsDeviceCopies (k) && crowdLayer != nullptr && flashesLayer != nullptr
                              && crowdLayer->decodes() && flashesLayer->decodes();
-    StillBackdrop::Lower lower;
+    zr::StillBackdrop::Lower lower;
 
     if (bandApplies)
     {
@@ -166,7 +166,7 @@ bool PlimEditor::blendCrowdOnto (juce::Graphics& g, juce::Image& band, int bandT
         return false;
 
     const auto& picture = devicePictures.fit (layer, source, device.getWidth(), device.getHeight()).image;
-    return DeviceMask::blendOnto (picture, crowdMask, device, band, { device.getX(), device.getY() - bandTop });
+    return zr::DeviceMask::blendOnto (picture, crowdMask, device, band, { device.getX(), device.getY() - bandTop });
 }
 
 void PlimEditor::paintScene (juce::Graphics& g, bool lowerLayersDrawn) const
@@ -229,7 +229,7 @@ void PlimEditor::paintScene (juce::Graphics& g, bool lowerLayersDrawn) const
 }
 
 void PlimEditor::drawLayerThroughMask (juce::Graphics& g, const juce::String& stem, juce::Rectangle<float> r,
-                                       const juce::Image& mask, int maskVersion, DeviceMask& cache,
+                                       const juce::Image& mask, int maskVersion, zr::DeviceMask& cache,
                                        const juce::AffineTransform& t) const
 {
     const auto* layer = art.findLayer (stem);

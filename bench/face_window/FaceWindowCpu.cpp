@@ -6,6 +6,7 @@
 
 #include <JuceHeader.h>
 
+#include "bench/support/ProcStat.h"
 #include "plugin/PlimProcessor.h"
 #include "tests/zr_support/X11Atoms.h"
 #include "tools/demo/DemoSnare.h"
@@ -13,8 +14,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/syscall.h>
 #include <thread>
@@ -25,20 +24,8 @@ namespace
 /** CPU time in seconds that a thread (or, with tid 0, the process) has used so far. */
 double cpuSeconds (long tid)
 {
-    const auto path = tid == 0 ? std::string ("/proc/self/stat") : "/proc/self/task/" + std::to_string (tid) + "/stat";
-    std::ifstream in (path);
-    std::string line;
-    std::getline (in, line);
-    // Fields after the command name, which sits in parentheses: utime and stime are 14 and 15.
-    std::istringstream rest (line.substr (line.rfind (')') + 2));
-    std::string field;
-    double ticks = 0.0;
-
-    for (int i = 3; i <= 15 && rest >> field; ++i)
-        if (i >= 14)
-            ticks += std::stod (field);
-
-    return ticks / (double) sysconf (_SC_CLK_TCK);
+    return benchsupport::cpuSecondsFromStat (tid == 0 ? std::string ("/proc/self/stat")
+                                                      : "/proc/self/task/" + std::to_string (tid) + "/stat");
 }
 
 /** Samples the CPU counters after a second of settling (first paints, pictures decoded)

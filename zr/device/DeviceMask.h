@@ -1,6 +1,9 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include "zr/JuceModules.h"
+
+namespace zr
+{
 
 /** A dissolve mask resampled once to the device pixels it covers, and a layer's picture
     of that size with the mask already applied, so that painting a dissolving layer is a
@@ -38,3 +41,5 @@ private:
     juce::Image masked, maskedSource;
     int maskedVersion = -1;
 };
+
+} // namespace zr

@@ -5,6 +5,9 @@
 #include <map>
 #include <utility>
 
+namespace zr
+{
+
 /** Where a layer's picture holds ink, and where two pictures of one rectangle differ, in
     design pixels, so that a change repaints only the pixels it can touch. Found once per
     layer (or pair) from the smallest density of the picture, decoded privately so that
@@ -18,19 +21,21 @@ public:
     static constexpr float margin = 3.0f;
 
     /** The part of r (where the layer is drawn) that its picture can paint. */
-    juce::Rectangle<float> ink (const zr::ArtLayer* layer, juce::Rectangle<float> r);
+    juce::Rectangle<float> ink (const ArtLayer* layer, juce::Rectangle<float> r);
     /** The part of r where the two layers' pictures, both drawn stretched into r, differ. */
-    juce::Rectangle<float> difference (const zr::ArtLayer* a, const zr::ArtLayer* b, juce::Rectangle<float> r);
+    juce::Rectangle<float> difference (const ArtLayer* a, const ArtLayer* b, juce::Rectangle<float> r);
 
 private:
     /** Bounds as fractions of the picture (0..1 each way); empty when nothing is there. */
     using Fraction = juce::Rectangle<float>;
 
-    const juce::Image& picture (const zr::ArtLayer* layer);
-    Fraction inkFraction (const zr::ArtLayer* layer);
+    const juce::Image& picture (const ArtLayer* layer);
+    Fraction inkFraction (const ArtLayer* layer);
     static juce::Rectangle<float> place (Fraction f, juce::Rectangle<float> r);
 
-    std::map<const zr::ArtLayer*, juce::Image> pictures;
-    std::map<const zr::ArtLayer*, Fraction> inks;
-    std::map<std::pair<const zr::ArtLayer*, const zr::ArtLayer*>, Fraction> differences;
+    std::map<const ArtLayer*, juce::Image> pictures;
+    std::map<const ArtLayer*, Fraction> inks;
+    std::map<std::pair<const ArtLayer*, const ArtLayer*>, Fraction> differences;
 };
+
+} // namespace zr

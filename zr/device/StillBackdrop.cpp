@@ -1,16 +1,19 @@
-#include "editor/StillBackdrop.h"
+#include "zr/device/StillBackdrop.h"
 
 #include <cmath>
 #include <cstring>
 
+namespace zr
+{
+
 namespace
 {
-/** Copies image onto g with its top-left corner on device pixel (0, y), unscaled. */
-void placeRows (juce::Graphics& g, const juce::Image& image, int y, float k)
-{
-    // The small nudge keeps float error from pushing the position below a whole pixel.
-    g.drawImageTransformed (image, juce::AffineTransform::translation (0.01f, (float) y + 0.01f).scaled (1.0f / k));
-}
+    /** Copies image onto g with its top-left corner on device pixel (0, y), unscaled. */
+    void placeRows (juce::Graphics& g, const juce::Image& image, int y, float k)
+    {
+        // The small nudge keeps float error from pushing the position below a whole pixel.
+        g.drawImageTransformed (image, juce::AffineTransform::translation (0.01f, (float) y + 0.01f).scaled (1.0f / k));
+    }
 }
 
 bool StillBackdrop::draw (juce::Graphics& g, juce::Rectangle<int> window, juce::int64 budget,
@@ -102,3 +105,5 @@ void StillBackdrop::buildBand (const Lower& lower, int top, int bottom, float k)
     painter.addTransform (juce::AffineTransform::scale (k).translated (0.0f, (float) -top));
     lower.paint (painter, band, top);
 }
+
+} // namespace zr

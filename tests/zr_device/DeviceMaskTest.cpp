@@ -1,4 +1,4 @@
-#include "editor/DeviceMask.h"
+#include "zr/device/DeviceMask.h"
 
 #include <gtest/gtest.h>
 
@@ -68,10 +68,10 @@ TEST_P (DeviceMaskBlendTest, MatchesDrawingTheMaskedPicture)
     const auto weights = mask (c.maskWidth, c.maskHeight, c.at.x * 31 + c.at.y);
 
     auto fast = target (120, 80);
-    ASSERT_TRUE (DeviceMask::blendOnto (layer, weights, area, fast, c.at));
+    ASSERT_TRUE (zr::DeviceMask::blendOnto (layer, weights, area, fast, c.at));
 
     auto drawn = target (120, 80);
-    DeviceMask cache;
+    zr::DeviceMask cache;
     const auto& masked = cache.applied (layer, weights, 1, area);
     ASSERT_TRUE (masked.isValid());
     {
@@ -85,7 +85,7 @@ TEST_P (DeviceMaskBlendTest, MatchesDrawingTheMaskedPicture)
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    Face, DeviceMaskBlendTest,
+    Device, DeviceMaskBlendTest,
     ::testing::Values (BlendCase { "inside", { 10, 7 }, 15, 10 }, BlendCase { "offTopLeft", { -20, -15 }, 15, 10 },
                        BlendCase { "offBottomRight", { 60, 50 }, 15, 10 }, BlendCase { "maskLargerThanPicture", { 5, 5 }, 120, 70 },
                        BlendCase { "oneWeight", { 10, 7 }, 1, 1 }, BlendCase { "outside", { 200, 0 }, 15, 10 }),
@@ -99,11 +99,11 @@ TEST (DeviceMaskBlend, RefusesPicturesThatDoNotFit)
     const auto before = rgb.createCopy();
 
     // The wrong size, no picture, no mask, a target that is not opaque RGB.
-    EXPECT_FALSE (DeviceMask::blendOnto (picture (41, 30), weights, area, rgb, {}));
-    EXPECT_FALSE (DeviceMask::blendOnto ({}, weights, area, rgb, {}));
-    EXPECT_FALSE (DeviceMask::blendOnto (picture (40, 30), {}, area, rgb, {}));
+    EXPECT_FALSE (zr::DeviceMask::blendOnto (picture (41, 30), weights, area, rgb, {}));
+    EXPECT_FALSE (zr::DeviceMask::blendOnto ({}, weights, area, rgb, {}));
+    EXPECT_FALSE (zr::DeviceMask::blendOnto (picture (40, 30), {}, area, rgb, {}));
     juce::Image argb (juce::Image::ARGB, 50, 40, true);
-    EXPECT_FALSE (DeviceMask::blendOnto (picture (40, 30), weights, area, argb, {}));
+    EXPECT_FALSE (zr::DeviceMask::blendOnto (picture (40, 30), weights, area, argb, {}));
 
     for (int y = 0; y < rgb.getHeight(); ++y)
         for (int x = 0; x < rgb.getWidth(); ++x)

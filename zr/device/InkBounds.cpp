@@ -1,38 +1,41 @@
-#include "editor/InkBounds.h"
+#include "zr/device/InkBounds.h"
 
 #include "zr/art/PictureDecoder.h"
 
 #include <cstring>
 
+namespace zr
+{
+
 namespace
 {
-const juce::Rectangle<float> whole (0.0f, 0.0f, 1.0f, 1.0f);
+    const juce::Rectangle<float> whole (0.0f, 0.0f, 1.0f, 1.0f);
 
-/** The pixel bounds where keep(x, y) holds, as fractions of the picture. */
-template <typename Keep>
-juce::Rectangle<float> boundsWhere (int w, int h, Keep keep)
-{
-    int left = w, top = h, right = -1, bottom = -1;
+    /** The pixel bounds where keep(x, y) holds, as fractions of the picture. */
+    template <typename Keep>
+    juce::Rectangle<float> boundsWhere (int w, int h, Keep keep)
+    {
+        int left = w, top = h, right = -1, bottom = -1;
 
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (keep (x, y))
-            {
-                left = juce::jmin (left, x);
-                right = juce::jmax (right, x);
-                top = juce::jmin (top, y);
-                bottom = juce::jmax (bottom, y);
-            }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (keep (x, y))
+                {
+                    left = juce::jmin (left, x);
+                    right = juce::jmax (right, x);
+                    top = juce::jmin (top, y);
+                    bottom = juce::jmax (bottom, y);
+                }
 
-    if (right < 0)
-        return {};
+        if (right < 0)
+            return {};
 
-    return { (float) left / (float) w, (float) top / (float) h, (float) (right + 1 - left) / (float) w,
-             (float) (bottom + 1 - top) / (float) h };
+        return { (float) left / (float) w, (float) top / (float) h, (float) (right + 1 - left) / (float) w,
+                 (float) (bottom + 1 - top) / (float) h };
+    }
 }
-}
 
-const juce::Image& InkBounds::picture (const zr::ArtLayer* layer)
+const juce::Image& InkBounds::picture (const ArtLayer* layer)
 {
     auto found = pictures.find (layer);
 
@@ -67,12 +70,12 @@ juce::Rectangle<float> InkBounds::place (Fraction f, juce::Rectangle<float> r)
     return found.expanded (margin).getIntersection (r);
 }
 
-juce::Rectangle<float> InkBounds::ink (const zr::ArtLayer* layer, juce::Rectangle<float> r)
+juce::Rectangle<float> InkBounds::ink (const ArtLayer* layer, juce::Rectangle<float> r)
 {
     return place (inkFraction (layer), r);
 }
 
-InkBounds::Fraction InkBounds::inkFraction (const zr::ArtLayer* layer)
+InkBounds::Fraction InkBounds::inkFraction (const ArtLayer* layer)
 {
     auto found = inks.find (layer);
 
@@ -94,7 +97,7 @@ InkBounds::Fraction InkBounds::inkFraction (const zr::ArtLayer* layer)
     return found->second;
 }
 
-juce::Rectangle<float> InkBounds::difference (const zr::ArtLayer* a, const zr::ArtLayer* b, juce::Rectangle<float> r)
+juce::Rectangle<float> InkBounds::difference (const ArtLayer* a, const ArtLayer* b, juce::Rectangle<float> r)
 {
     if (a == b)
         return {};
@@ -129,3 +132,5 @@ juce::Rectangle<float> InkBounds::difference (const zr::ArtLayer* a, const zr::A
 
     return place (found->second, r);
 }
+
+} // namespace zr

@@ -1,45 +1,48 @@
-#include "editor/DeviceMask.h"
+#include "zr/device/DeviceMask.h"
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+namespace zr
+{
+
 namespace
 {
-/** A premultiplied pixel times a mask weight (0..255), every channel alike. Most of a
+    /** A premultiplied pixel times a mask weight (0..255), every channel alike. Most of a
     dissolving mask is fully open or fully shut, which needs no arithmetic. */
-inline void maskPixel (const juce::uint8* src, unsigned w, juce::uint8* dst) noexcept
-{
-    if (w == 255u)
+    inline void maskPixel (const juce::uint8* src, unsigned w, juce::uint8* dst) noexcept
     {
-        std::memcpy (dst, src, 4);
+        if (w == 255u)
+        {
+            std::memcpy (dst, src, 4);
+        }
+        else if (w == 0u)
+        {
+            std::memset (dst, 0, 4);
+        }
+        else
+        {
+            for (int c = 0; c < 4; ++c)
+                dst[c] = (juce::uint8) ((src[c] * w + 127u) / 255u);
+        }
     }
-    else if (w == 0u)
-    {
-        std::memset (dst, 0, 4);
-    }
-    else
-    {
-        for (int c = 0; c < 4; ++c)
-            dst[c] = (juce::uint8) ((src[c] * w + 127u) / 255u);
-    }
-}
 
-/** For each of n target pixels, the source pixel left of its centre and the weight of the next. */
-void samplePositions (int sourceSize, int targetSize, std::vector<int>& index, std::vector<float>& weight)
-{
-    index.resize ((size_t) targetSize);
-    weight.resize ((size_t) targetSize);
-    const float step = (float) sourceSize / (float) targetSize;
-
-    for (int i = 0; i < targetSize; ++i)
+    /** For each of n target pixels, the source pixel left of its centre and the weight of the next. */
+    void samplePositions (int sourceSize, int targetSize, std::vector<int>& index, std::vector<float>& weight)
     {
-        const float u = juce::jlimit (0.0f, (float) (sourceSize - 1), ((float) i + 0.5f) * step - 0.5f);
-        const int i0 = juce::jmin ((int) u, sourceSize - 1);
-        index[(size_t) i] = i0;
-        weight[(size_t) i] = u - (float) i0;
+        index.resize ((size_t) targetSize);
+        weight.resize ((size_t) targetSize);
+        const float step = (float) sourceSize / (float) targetSize;
+
+        for (int i = 0; i < targetSize; ++i)
+        {
+            const float u = juce::jlimit (0.0f, (float) (sourceSize - 1), ((float) i + 0.5f) * step - 0.5f);
+            const int i0 = juce::jmin ((int) u, sourceSize - 1);
+            index[(size_t) i] = i0;
+            weight[(size_t) i] = u - (float) i0;
+        }
     }
-}
 }
 
 void DeviceMask::clear()
@@ -231,6 +234,14 @@ bool DeviceMask::blendOnto (const juce::Image& picture, const juce::Image& mask,
 
             const auto* from = src + (x - at.x) * 4;
 
+            // Nor does a clear pixel (all four channels 0), which most of a picture's
+            // margins are.
+            juce::uint32 packed;
+            std::memcpy (&packed, from, 4);
+
+            if (packed == 0u)
+                continue;
+
             // An opaque pixel fully open replaces the target's colour, as blending it does.
             if (w == 255u && from[juce::PixelARGB::indexA] == 255u)
             {
@@ -246,3 +257,5 @@ bool DeviceMask::blendOnto (const juce::Image& picture, const juce::Image& mask,
 
     return true;
 }
+
+} // namespace zr

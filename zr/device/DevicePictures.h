@@ -4,10 +4,13 @@
 
 #include <vector>
 
-/** Face pictures resampled once to the exact device size they are drawn at, so that
+namespace zr
+{
+
+/** Layer pictures resampled once to the exact device size they are drawn at, so that
     painting copies whole pixels instead of resampling every layer on every repaint.
     Each picture also knows where it has ink, so the wide transparent parts of a layer
-    (between the ropes, around the drummer) cost nothing to draw. An entry is rebuilt
+    (the margins around and between its shapes) cost nothing to draw. An entry is rebuilt
     when its layer's chosen picture or its device size changes. */
 class DevicePictures
 {
@@ -21,7 +24,7 @@ public:
     };
 
     /** The source picture at w x h device pixels. */
-    const Fitted& fit (const zr::ArtLayer* layer, const juce::Image& source, int w, int h);
+    const Fitted& fit (const ArtLayer* layer, const juce::Image& source, int w, int h);
 
     /** Lets every picture go. */
     void clear() { entries.clear(); }
@@ -31,10 +34,12 @@ public:
 private:
     struct Entry
     {
-        const zr::ArtLayer* layer = nullptr;
+        const ArtLayer* layer = nullptr;
         juce::Image source;
         Fitted fitted;
     };
 
     std::vector<Entry> entries;
 };
+
+} // namespace zr

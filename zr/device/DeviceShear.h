@@ -1,8 +1,11 @@
 #pragma once
 
-#include "editor/DevicePictures.h"
+#include "zr/device/DevicePictures.h"
 
 #include <vector>
+
+namespace zr
+{
 
 /** A layer's picture leaned sideways at device size: every device row moved by its own
     fraction of a pixel, sampled from the layer's source picture with the same bilinear
@@ -23,7 +26,7 @@ public:
     /** The source stretched over the fitted picture's size, with device row j (0 at its
         top) moved right by firstShift + j shiftPerRow device pixels. The fitted picture's
         inked areas tell where there is anything to draw. */
-    const Leaned& lean (const zr::ArtLayer* layer, const juce::Image& source, const DevicePictures::Fitted& fitted,
+    const Leaned& lean (const ArtLayer* layer, const juce::Image& source, const DevicePictures::Fitted& fitted,
                         float firstShift, float shiftPerRow);
 
     /** Lets every leaned picture go. */
@@ -34,7 +37,7 @@ public:
 private:
     struct Entry
     {
-        const zr::ArtLayer* layer = nullptr;
+        const ArtLayer* layer = nullptr;
         juce::Image source, picture;
         float firstShift = 0.0f, shiftPerRow = 0.0f;
         Leaned leaned;
@@ -44,5 +47,17 @@ private:
         int rowsHeight = 0;
     };
 
+    struct Shift;
+
+    Entry& entryFor (const ArtLayer* layer);
+    /** Entry's source resampled row by row to h device rows, unless it already is. */
+    static void resampleRows (Entry& entry, int h);
+    /** Fills the leaned image row by row from the source (or its resampled rows, when the
+        picture is not at the source's size w). */
+    static void leanRows (Entry& entry, const DevicePictures::Fitted& fitted, const Shift& shift, int w);
+    static void widenInk (Leaned& leaned, const DevicePictures::Fitted& fitted, const Shift& shift);
+
     std::vector<Entry> entries;
 };
+
+} // namespace zr

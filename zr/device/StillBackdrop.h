@@ -1,9 +1,12 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include "zr/JuceModules.h"
 
 #include <array>
 #include <functional>
+
+namespace zr
+{
 
 /** What lies under every moving layer of the scene (the window's background and the
     panel), painted once into an opaque picture of the window's device pixels, so that each
@@ -65,3 +68,5 @@ private:
     std::array<double, 4> bandKey {};
     bool lowerDrawn = false;
 };
+
+} // namespace zr
