@@ -66,14 +66,9 @@ void LoudnessMatcher::prepare (const plim::EngineConfig& config)
     fastCoeff = 1.0 - std::exp (-hopTime / (slowSeconds * fastToSlow));
     changeCoeff = 1.0 - std::exp (-hopTime / changeSeconds);
     changeHoldHops = static_cast<int> (std::max (1L, std::lround (changeHoldSeconds / hopTime)));
-
-    // What was learnt survives a new rate: the histogram is sized once.
-    if (binEnergy.empty())
-    {
-        binEnergy.assign (static_cast<size_t> (numLanes * numBins), 0.0);
-        binWeight.assign (static_cast<size_t> (numLanes * numBins), 0.0);
-        forgetBlocks();
-    }
+    gateLength = static_cast<int> (std::max (1L, std::lround (gateHoldSeconds * sampleRate)));
+    peakDecayPerSample = static_cast<float> (peakHoldFallDbPerSecond / sampleRate);
+    warmupStep = warmupPerGatedSecond / sampleRate;
 
     delayLength = config.delayLength;
     inputDelay.assign (static_cast<size_t> (6 * delayLength), 0.0f);
@@ -119,17 +114,22 @@ void LoudnessMatcher::reset() noexcept
     smoothingSum.fill (0.0f);
     smoothingPosition = 0;
 
-    // The first block is the first 400 ms of sound: a block that is mostly
-    // the silence before it holds little but the first attack, the hardest
-    // limited part, and would set a fresh make-up too high. The make-up
-    // spread continues from where it stands, so nothing jumps.
+    peakHoldDb = peakHoldResetDb;
+    gateRemaining = 0;
+    refreshGateBound();
+
+    // The time before the first sound counts as silence, as it is in the
+    // output: the first hit's leading blocks count, as a meter that heard the
+    // silence counts them. On sparse material the slow means see few blocks,
+    // so losing a hit's loudest blocks would bias them for a long time. The
+    // make-up spread continues from where it stands, so nothing jumps.
     sanitiseMeans();
     settleSpread();
     hopEnergy.fill (0.0);
     atRest = true;
     for (auto& hop : pastHops)
         hop.fill (0.0);
-    hopsHeld = 0;
+    hopsHeld = hopsPerBlock;
     nextHopSlot = 0;
 }
 
@@ -146,39 +146,47 @@ void LoudnessMatcher::sanitiseMeans() noexcept
     // The engine's side-chain limit keeps these far from overflow, but a
     // measurement that could not be trusted is forgotten rather than kept.
     const double ceiling = 1.0e12;
-    bool trusted = recentSum >= 0.0 && recentSum <= ceiling && recentWeight >= 0.0 && recentWeight <= 1.0;
+    bool trusted = std::isfinite (warmupSeconds) && recentSum >= 0.0 && recentSum <= ceiling && recentWeight >= 0.0 && recentWeight <= 1.0;
     for (const auto* means : { &absolute1, &absolute2, &relative1, &relative2 })
         for (const double value : *means)
             trusted = trusted && value >= 0.0 && value <= ceiling;
-    for (const auto* weights : { &absoluteWeight2, &relativeWeight2 })
-        for (const double weight : *weights)
-            trusted = trusted && weight >= 0.0 && weight <= 1.0;
-    for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
-        trusted = trusted && entryWeight[l] >= 1.0 && entryWeight[l] <= 1.0e300 && totalEnergy[l] >= 0.0 && totalWeight[l] >= 0.0;
     for (size_t p = 0; p < static_cast<size_t> (numProbes); ++p)
         trusted = trusted && (! spreadToValid[p] || (std::isfinite (spreadFrom[p]) && std::isfinite (spreadTo[p])));
     if (trusted)
         return;
-    forgetBlocks();
-    spreadToValid.fill (false);
-    recentSum = recentWeight = 0.0;
-    farHops = 0;
-}
-
-void LoudnessMatcher::forgetBlocks() noexcept
-{
     absolute1.fill (0.0);
     absolute2.fill (0.0);
     relative1.fill (0.0);
     relative2.fill (0.0);
-    absoluteWeight2.fill (0.0);
-    relativeWeight2.fill (0.0);
-    std::fill (binEnergy.begin(), binEnergy.end(), 0.0);
-    std::fill (binWeight.begin(), binWeight.end(), 0.0);
-    totalEnergy.fill (0.0);
-    totalWeight.fill (0.0);
-    entryWeight.fill (1.0);
-    topBin.fill (-1);
+    spreadToValid.fill (false);
+    warmupSeconds = warmupStartSeconds;
+    recentSum = recentWeight = 0.0;
+    farHops = 0;
+}
+
+void LoudnessMatcher::refreshGateBound() noexcept
+{
+    gateBoundDb = peakHoldDb;
+    gateBoundLevel = plim::dbToGain (peakHoldDb - (gateWindowDb + 0.01f) - peakDecayPerSample);
+}
+
+inline void LoudnessMatcher::gateLowBand (float lowPeak) noexcept
+{
+    // Well under the falling peak hold the level changes nothing and needs no logarithm.
+    const float level = std::max (plim::levelFloor, lowPeak);
+    if (level < gateBoundLevel)
+    {
+        peakHoldDb = peakHoldDb - peakDecayPerSample;
+    }
+    else
+    {
+        const float lowDb = plim::laneLevelToDb (level);
+        peakHoldDb = std::max (peakHoldDb - peakDecayPerSample, lowDb);
+        if (lowDb > peakHoldDb - gateWindowDb && lowDb > gateFloorDb)
+            gateRemaining = gateLength;
+    }
+    if (peakHoldDb < gateBoundDb - 0.005f || peakHoldDb > gateBoundDb + 0.5f)
+        refreshGateBound();
 }
 
 double LoudnessMatcher::matchStep (const Input& in, float knob, double appliedMakeupDb) noexcept
@@ -252,6 +260,21 @@ void LoudnessMatcher::matchChunk (Chunk& chunk) noexcept
     }
 
     delayInputs (chunk, length);
+
+    for (size_t s = 0; s < length; ++s)
+    {
+        // The gate follows the 150 Hz band: open while it comes within 15 dB of its
+        // slowly falling peak, and for a second after. It drives the warm-up only:
+        // a fresh instance averages over a short time that grows to 8 s,
+        // advancing half a second per second of open gate.
+        gateLowBand (chunk.lowPeak[s]);
+        if (gateRemaining > 0)
+        {
+            --gateRemaining;
+            if (warmupSeconds < slowSeconds)
+                warmupSeconds = std::min (warmupSeconds + warmupStep, slowSeconds);
+        }
+    }
 
     detectProbes (chunk, length);
     lookAheadAndSmooth (length);
@@ -593,11 +616,25 @@ void LoudnessMatcher::finishHop (double appliedMakeupDb) noexcept
         if (materialChanged (energyOf (inputLane)))
             startOver();
 
+        // The averaging time grows during warm-up, as in a fresh meter.
+        double m = slowCoeff, o = fastCoeff;
+        if (warmupSeconds < slowSeconds)
+        {
+            const double hopTime = hopLength / sampleRate;
+            m = std::min (1.0, hopTime / warmupSeconds);
+            o = std::min (1.0, hopTime / (warmupSeconds * fastToSlow));
+        }
         for (size_t l = 0; l < static_cast<size_t> (numLanes); ++l)
         {
             const double energy = energyOf (l);
-            if (energy > absoluteGateEnergy)
-                countBlock (l, energy);
+            if (! (energy > absoluteGateEnergy))
+                continue;
+            absolute1[l] += (energy - absolute1[l]) * m;
+            absolute2[l] += (absolute1[l] - absolute2[l]) * o;
+            if (! (energy > absolute2[l] * relativeGateRatio))
+                continue;
+            relative1[l] += (energy - relative1[l]) * m;
+            relative2[l] += (relative1[l] - relative2[l]) * o;
         }
     }
 
@@ -633,68 +670,15 @@ bool LoudnessMatcher::materialChanged (double inputEnergy) noexcept
     return true;
 }
 
-void LoudnessMatcher::countBlock (size_t l, double energy) noexcept
-{
-    // Growing the newest weight instead of ageing the old: once it nears the
-    // top of the range, the lane's weights are brought down together.
-    entryWeight[l] /= 1.0 - slowCoeff;
-    double* energies = binEnergy.data() + l * static_cast<size_t> (numBins);
-    double* weights = binWeight.data() + l * static_cast<size_t> (numBins);
-    if (entryWeight[l] > 1.0e200)
-    {
-        for (int b = 0; b <= topBin[l]; ++b)
-        {
-            energies[b] *= 1.0e-200;
-            weights[b] *= 1.0e-200;
-        }
-        totalEnergy[l] *= 1.0e-200;
-        totalWeight[l] *= 1.0e-200;
-        entryWeight[l] *= 1.0e-200;
-    }
-    const auto binOf = [] (double e) { return std::clamp (static_cast<int> (std::floor (powerRatioToDb * std::log (e / absoluteGateEnergy) / binDb)), 0, numBins - 1); };
-    const int bin = binOf (energy);
-    energies[bin] += energy * entryWeight[l];
-    weights[bin] += entryWeight[l];
-    totalEnergy[l] += energy * entryWeight[l];
-    totalWeight[l] += entryWeight[l];
-    topBin[l] = std::max (topBin[l], bin);
-
-    // The relative gate over every block counted: the bins above the
-    // threshold's, and the threshold's own when its blocks lie above on average.
-    absolute1[l] = totalEnergy[l] / totalWeight[l];
-    const double threshold = absolute1[l] * relativeGateRatio;
-    const int first = threshold > absoluteGateEnergy ? binOf (threshold) : 0;
-    double gatedEnergy = 0.0, gatedWeight = 0.0;
-    if (energies[first] > threshold * weights[first])
-    {
-        gatedEnergy = energies[first];
-        gatedWeight = weights[first];
-    }
-    for (int b = first + 1; b <= topBin[l]; ++b)
-    {
-        gatedEnergy += energies[b];
-        gatedWeight += weights[b];
-    }
-    relative1[l] = gatedWeight > 0.0 ? gatedEnergy / gatedWeight : 0.0;
-
-    // The second stage follows the first, normalised by the weight of what it
-    // counted, so it too is right from the first block; the relative one moves
-    // on the blocks that pass its gate.
-    const double o = fastCoeff;
-    absoluteWeight2[l] += (1.0 - absoluteWeight2[l]) * o;
-    absolute2[l] += (absolute1[l] - absolute2[l]) * (o / absoluteWeight2[l]);
-    if (gatedWeight > 0.0 && energy > threshold)
-    {
-        relativeWeight2[l] += (1.0 - relativeWeight2[l]) * o;
-        relative2[l] += (relative1[l] - relative2[l]) * (o / relativeWeight2[l]);
-    }
-}
-
 void LoudnessMatcher::startOver() noexcept
 {
     // Until the fresh means give a make-up, each probe keeps the one it gives
     // now; then it moves across a hop, as every update does.
-    forgetBlocks();
+    absolute1.fill (0.0);
+    absolute2.fill (0.0);
+    relative1.fill (0.0);
+    relative2.fill (0.0);
+    warmupSeconds = warmupStartSeconds;
     // The recent loudness starts over too, or the old material in it would
     // count as one more change.
     recentSum = recentWeight = 0.0;

@@ -16,10 +16,9 @@
 // every 100 ms, gated at -70 LUFS and at 10 dB under the lane's own mean, and
 // averaged slowly. The make-up for the actual knob is interpolated between the
 // two nearest probes; because every probe measures all the time, a knob move
-// gets its make-up at once. From the first block on, each mean is the mean of
-// the blocks heard so far, aged over 8 s. When the input stays far louder or
-// quieter than what was learnt, the material has changed: the means start
-// over, so nothing learnt from a signal no longer heard outlives it.
+// gets its make-up at once. When the input stays far louder or quieter than
+// what was learnt, the material has changed: the means start over, warm-up
+// included, so nothing learnt from a signal no longer heard outlives it.
 class LoudnessMatcher
 {
 public:
@@ -36,6 +35,12 @@ public:
     static constexpr double relativeGateDb = -10.0;
     static constexpr double slowSeconds = 8.0; // the first averaging stage once warmed up
     static constexpr double fastToSlow = 0.3125; // the second stage's time against the first: 2.5 s at the end
+    static constexpr double warmupStartSeconds = 0.4;
+    static constexpr double warmupPerGatedSecond = 0.5; // warm-up advance per second of open gate
+    static constexpr float gateWindowDb = 15.0f; // the gate stays open within this of the falling peak hold
+    static constexpr float gateFloorDb = -170.0f; // a low band at or under this never opens the gate
+    static constexpr double gateHoldSeconds = 1.0;
+    static constexpr double peakHoldFallDbPerSecond = 1.0;
     // A change of material: the input's recent loudness (aged over
     // changeSeconds, counting the blocks above the absolute gate) further than
     // changeDb from its absolutely gated slow mean, in changeHoldSeconds of
@@ -99,6 +104,8 @@ public:
     double getInputPower() const noexcept { return relative2[inputLane]; }
     double getInputAbsolutePower() const noexcept { return absolute2[inputLane]; }
     double getProbePower (int probe) const noexcept { return relative2[static_cast<std::size_t> (probe)]; }
+    double getWarmupSeconds() const noexcept { return warmupSeconds; }
+    bool isGateOpen() const noexcept { return gateRemaining > 0; }
     // How often the means started over on new material since construction.
     int getMaterialChanges() const noexcept { return materialChanges; }
     int getHopLength() const noexcept { return hopLength; }
@@ -113,6 +120,8 @@ private:
     using LaneFloats = std::array<float, numLanes>;
     using LaneDoubles = std::array<double, numLanes>;
 
+    void gateLowBand (float lowPeak) noexcept;
+    void refreshGateBound() noexcept;
     void delayInputs (const Chunk& chunk, std::size_t length) noexcept;
     void detectProbes (const Chunk& chunk, std::size_t length) noexcept;
     void lookAheadAndSmooth (std::size_t length) noexcept;
@@ -120,8 +129,6 @@ private:
     void kWeightAndAccumulate (int numChannels, std::size_t length) noexcept;
     void finishHop (double appliedMakeupDb) noexcept;
     bool materialChanged (double inputEnergy) noexcept;
-    void countBlock (std::size_t lane, double energy) noexcept;
-    void forgetBlocks() noexcept;
     void startOver() noexcept;
     void computeTargets (Chunk& chunk, std::size_t length) noexcept;
     void findSegment (float knob) noexcept;
@@ -132,9 +139,19 @@ private:
     double sampleRate = 44100.0;
     double slowCoeff = 0.0, fastCoeff = 0.0, changeCoeff = 0.0; // per hop
     int changeHoldHops = 1;
+    double warmupSeconds = warmupStartSeconds;
+    double warmupStep = 0.0; // warm-up advance per sample of open gate
     float releasePerSample = 0.0f;
+    static constexpr float peakHoldResetDb = -200.0f; // under any level, so the first one sets the hold
+    float peakHoldDb = peakHoldResetDb;
+    float peakDecayPerSample = 0.0f;
+    // A low-band level under gateBoundLevel can neither raise the peak hold
+    // nor open the gate while the hold stays within 0.005 dB under gateBoundDb.
+    float gateBoundDb = 0.0f, gateBoundLevel = 0.0f;
+    int gateLength = 1;
     float segmentKnob = -1.0f, segmentFraction = 0.0f; // the knob's probe segment, kept while the knob stays
     int segmentIndex = 0;
+    int gateRemaining = 0;
 
     // Probe settings, one lane per probe.
     alignas (64) LaneFloats thresholdDb {};
@@ -185,19 +202,6 @@ private:
 
     // Slow means, first and second stage, gated absolutely and relatively.
     alignas (64) LaneDoubles absolute1 {}, absolute2 {}, relative1 {}, relative2 {};
-    // The first stage is read from each lane's aged histogram of block
-    // loudness, so the relative gate applies to every block counted so far, as
-    // a meter's does, not only to the block as it arrives. Each bin holds the
-    // aged energy and the aged weight of its blocks; a new block enters with a
-    // weight that grows by 1 / (1 - slowCoeff) per counted block instead of the
-    // older ones shrinking, so a mean is a ratio and needs no warm-up.
-    static constexpr double binDb = 0.5;
-    static constexpr int numBins = 220; // from the absolute gate up, 110 dB
-    std::vector<double> binEnergy, binWeight; // lane after lane
-    alignas (64) LaneDoubles totalEnergy {}, totalWeight {}, entryWeight {};
-    std::array<int, numLanes> topBin {};
-    // The weight of what each second stage has counted: 0 for none, towards 1.
-    alignas (64) LaneDoubles absoluteWeight2 {}, relativeWeight2 {};
     // The input's recent loudness: an aged sum of the blocks above the absolute
     // gate and the aged weight of those blocks, the loudness being their ratio.
     double recentSum = 0.0, recentWeight = 0.0;

@@ -73,6 +73,7 @@ TEST (Matcher, SilenceKeepsZeroMakeup)
     EXPECT_EQ (engine.appliedMakeupDb, 0.0);
     EXPECT_EQ (engine.getAppliedMakeupGain(), 1.0f);
     EXPECT_EQ (engine.getMatcher().getInputPower(), 0.0);
+    EXPECT_FALSE (engine.getMatcher().isGateOpen());
 }
 
 TEST (Matcher, SignalUnderEveryThresholdNeedsNoMakeup)
@@ -139,6 +140,32 @@ TEST (Matcher, ClampsEachProbeToMinus12AndPlus36)
     EXPECT_EQ (loud.makeupForProbe (99, 1.5), 1.5) << "no such probe keeps what is applied";
 }
 
+TEST (Matcher, LowBandGateClosesOneSecondAfterTheLevelFallsAndDrivesOnlyTheWarmUp)
+{
+    auto engine = makeEngine (60.0f);
+    Channels loud (2, enginetest::sine (1000.0, rate, static_cast<int> (rate), 1.0f));
+    enginetest::run (engine, loud);
+
+    // A tail 20 dB down: under the falling peak hold by more than 15 dB for seconds.
+    Channels tail (2, enginetest::sine (1000.0, rate, static_cast<int> (3 * rate), 0.1f));
+    std::vector<bool> open;
+    std::vector<double> warmup, absolute;
+    for (size_t start = 0; start < tail[0].size(); start += 48)
+    {
+        float* block[2] = { tail[0].data() + start, tail[1].data() + start };
+        engine.process (block, 2, 48);
+        open.push_back (engine.getMatcher().isGateOpen());
+        warmup.push_back (engine.getMatcher().getWarmupSeconds());
+        absolute.push_back (engine.getMatcher().getInputAbsolutePower());
+    }
+    // One entry per millisecond.
+    EXPECT_TRUE (open[980]);
+    EXPECT_FALSE (open[1005]);
+    EXPECT_LT (warmup[900], warmup[980]) << "warm-up advances while the gate is open";
+    EXPECT_EQ (warmup[1005], warmup.back()) << "and stops when it closes";
+    EXPECT_LT (absolute.back(), absolute[1005]) << "the tail's blocks still count: the low-band gate does not choose them";
+}
+
 // Blocks of 400 ms count as a loudness meter counts them: above -70 LUFS for
 // the absolutely gated mean, and within 10 dB of that mean for the relatively
 // gated one that sets the make-up.
@@ -184,15 +211,13 @@ TEST (Matcher, MakeupMovesSmoothlyAcrossEachHop)
     for (const float x : hits)
     {
         const double target = driver.step (x, 100.0f, previous);
-        // The first make-up arrives with the first full block of sound, a
-        // little after the first second; every update after it is measured.
-        if (++count > static_cast<int> (1.5 * rate))
+        if (++count > static_cast<int> (rate))
             largestStep = std::max (largestStep, std::abs (target - previous));
         else
             first = target;
         previous = target;
     }
-    EXPECT_GT (std::abs (previous - first), 1.0) << "the make-up moved after its first estimate";
+    EXPECT_GT (std::abs (previous - first), 1.0) << "the make-up moved after the first second";
     EXPECT_LT (largestStep, 0.002) << "in steps of at most a few thousandths of a dB";
 }
 

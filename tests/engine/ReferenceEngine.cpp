@@ -58,6 +58,8 @@ void ReferenceEngine::prepare (double sampleRate, int numChannels)
     hopLength = std::max (1, (int) std::lround (0.1 * fs));
     slowCoeff = 1.0 - std::exp (-(hopLength / fs) / 8.0);
     fastCoeff = 1.0 - std::exp (-(hopLength / fs) / 2.5);
+    gateLength = std::max (1, (int) std::lround (fs));
+    peakDecayPerSample = (float) (1.0 / fs);
     for (int i = 0; i < 15; ++i)
     {
         Probe& p = probes[(size_t) i];
@@ -113,11 +115,13 @@ void ReferenceEngine::reset()
         if (p.makeupValid)
             p.makeupFrom += (p.makeupTo - p.makeupFrom) * ((double) hopPosition / hopLength);
     }
-    // The first block is the first 400 ms of sound.
-    hops.clear();
+    // Before the first sound: silence.
+    hops.assign (4, std::array<double, 16> {});
     hopEnergy.fill (0.0);
     hopPosition = 0;
     atRest = true;
+    peakHoldDb = -200.0f;
+    gateRemaining = 0;
     std::fill (makeupDelay.begin(), makeupDelay.end(), appliedMakeupDb);
     appliedMakeupGain = (float) std::pow (10.0, appliedMakeupDb / 20.0);
 }
@@ -151,42 +155,10 @@ double ReferenceEngine::makeupForProbe (int i) const
     return p.makeupFrom + (p.makeupTo - p.makeupFrom) * ((double) hopPosition / hopLength);
 }
 
-void ReferenceEngine::Lane::add (double energy, double m, double o)
+void ReferenceEngine::accumulate (double energy, double& mean1, double& mean2, double m, double o)
 {
-    const double absoluteGate = std::pow (10.0, (-70.0 + 0.691) / 10.0);
-    const auto bin = [absoluteGate] (double e) { return std::clamp ((int) std::floor (10.0 * std::log10 (e / absoluteGate) / 0.5), 0, 219); };
-    blocks.push_back (energy);
-    bins.push_back (bin (energy));
-    const size_t n = blocks.size();
-    std::vector<double> weight (n);
-    double sum = 0.0, total = 0.0, w = 1.0;
-    for (size_t j = n; j-- > 0; w *= 1.0 - m)
-    {
-        weight[j] = w;
-        sum += weight[j] * blocks[j];
-        total += weight[j];
-    }
-    absolute1 = sum / total;
-    const double threshold = absolute1 * 0.1;
-    const int first = threshold > absoluteGate ? bin (threshold) : 0;
-    double binSum = 0.0, binWeight = 0.0;
-    for (size_t j = 0; j < n; ++j)
-        if (bins[j] == first)
-            binSum += weight[j] * blocks[j], binWeight += weight[j];
-    const bool firstCounts = binWeight > 0.0 && binSum / binWeight > threshold;
-    double gatedSum = 0.0, gatedWeight = 0.0;
-    for (size_t j = 0; j < n; ++j)
-        if (bins[j] > first || (bins[j] == first && firstCounts))
-            gatedSum += weight[j] * blocks[j], gatedWeight += weight[j];
-    relative1 = gatedWeight > 0.0 ? gatedSum / gatedWeight : 0.0;
-
-    absoluteSum2 += (absolute1 - absoluteSum2) * o;
-    absoluteWeight2 += (1.0 - absoluteWeight2) * o;
-    if (gatedWeight > 0.0 && energy > threshold)
-    {
-        relativeSum2 += (relative1 - relativeSum2) * o;
-        relativeWeight2 += (1.0 - relativeWeight2) * o;
-    }
+    mean1 += (energy - mean1) * m;
+    mean2 += (mean1 - mean2) * o;
 }
 
 // Every 100 ms: the 400 ms block of each lane, gated as BS.1770 gates, into
@@ -199,13 +171,18 @@ void ReferenceEngine::finishHop()
     hopEnergy.fill (0.0);
     hopPosition = 0;
 
-    const double m = slowCoeff, o = fastCoeff;
+    double m = slowCoeff, o = fastCoeff;
+    if (warmupSeconds < 8.0)
+    {
+        m = std::min (1.0, (hopLength / fs) / warmupSeconds);
+        o = std::min (1.0, (hopLength / fs) / (warmupSeconds * 0.3125));
+    }
     const double absoluteGate = std::pow (10.0, (-70.0 + 0.691) / 10.0);
     if (hops.size() == 4)
     {
         // A change of material: the input's one-second loudness 15 dB or more
         // from its absolutely gated slow mean for ten blocks above the gate in
-        // a row starts every mean over.
+        // a row starts every mean over, warm-up included.
         double inputEnergy = 0.0;
         for (const auto& hop : hops)
             inputEnergy += hop[15];
@@ -219,14 +196,18 @@ void ReferenceEngine::finishHop()
         if (sounds)
         {
             const double recent = recentSum / recentWeight, ratio = std::pow (10.0, 1.5);
-            const double learnt = lanes[15].absolute2();
-            const bool far = learnt > 0.0 && (recent > learnt * ratio || recent * ratio < learnt);
+            const bool far = inputAbsolute2 > 0.0 && (recent > inputAbsolute2 * ratio || recent * ratio < inputAbsolute2);
             farHops = far ? farHops + 1 : 0;
             if (farHops >= (int) std::lround (1.0 / (hopLength / fs)))
             {
-                lanes = {};
+                for (auto& p : probes)
+                    p.absolute1 = p.absolute2 = p.relative1 = p.relative2 = 0.0;
+                inputAbsolute1 = inputAbsolute2 = inputRelative1 = inputRelative2 = 0.0;
+                warmupSeconds = 0.4;
                 recentSum = recentWeight = 0.0;
                 farHops = 0;
+                m = std::min (1.0, (hopLength / fs) / warmupSeconds);
+                o = std::min (1.0, (hopLength / fs) / (warmupSeconds * 0.3125));
             }
         }
 
@@ -236,21 +217,25 @@ void ReferenceEngine::finishHop()
             for (const auto& hop : hops)
                 sum += hop[(size_t) lane];
             const double energy = sum / (4.0 * hopLength);
+            double& a1 = lane < 15 ? probes[(size_t) lane].absolute1 : inputAbsolute1;
+            double& a2 = lane < 15 ? probes[(size_t) lane].absolute2 : inputAbsolute2;
+            double& r1 = lane < 15 ? probes[(size_t) lane].relative1 : inputRelative1;
+            double& r2 = lane < 15 ? probes[(size_t) lane].relative2 : inputRelative2;
             if (energy > absoluteGate)
             {
-                lanes[(size_t) lane].add (energy, m, o);
+                accumulate (energy, a1, a2, m, o);
+                if (energy > a2 * 0.1)
+                    accumulate (energy, r1, r2, m, o);
             }
         }
     }
 
-    for (size_t i = 0; i < probes.size(); ++i)
+    for (auto& p : probes)
     {
-        Probe& p = probes[i];
         p.makeupFrom = p.makeupValid ? p.makeupTo : appliedMakeupDb;
-        const double input = lanes[15].relative2(), measured = lanes[i].relative2();
-        p.makeupValid = input > 1e-10 && measured > 1e-16;
+        p.makeupValid = inputRelative2 > 1e-10 && p.relative2 > 1e-16;
         if (p.makeupValid)
-            p.makeupTo = std::clamp (10.0 * std::log10 (input / measured), -12.0, 36.0);
+            p.makeupTo = std::clamp (10.0 * std::log10 (inputRelative2 / p.relative2), -12.0, 36.0);
     }
 }
 
@@ -270,6 +255,17 @@ double ReferenceEngine::matchStep (const float* x, const float* u, const float* 
         return mu + (mv - mu) * ((t - positions[i]) / (positions[i + 1] - positions[i]));
     }
     atRest = false;
+
+    // The 150 Hz gate sets only how fast a fresh instance averages.
+    peakHoldDb = std::max (peakHoldDb - peakDecayPerSample, du);
+    if (du > peakHoldDb - 15.0f && du > -170.0f)
+        gateRemaining = gateLength;
+    if (gateRemaining > 0)
+    {
+        gateRemaining--;
+        if (warmupSeconds < 8.0)
+            warmupSeconds = std::min (warmupSeconds + 0.5 / fs, 8.0);
+    }
 
     // The input as the output stage sees it, the look-ahead later.
     float xd[2], ud[2], vd[2];

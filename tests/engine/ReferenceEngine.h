@@ -23,22 +23,6 @@ public:
     double appliedMakeupDb = 0.0;
 
 private:
-    // The slow means of one lane, computed from every block it counted: the
-    // first stage weighs block j of n by (1 - m)^(n - 1 - j) and gates them all
-    // against its own mean, as a meter gates (by 0.5 dB bins of block
-    // loudness); the second follows the first as a one-pole normalised by the
-    // weight of what it counted.
-    struct Lane
-    {
-        std::vector<double> blocks;
-        std::vector<int> bins;
-        double absoluteSum2 = 0.0, absoluteWeight2 = 0.0, relativeSum2 = 0.0, relativeWeight2 = 0.0;
-        double absolute1 = 0.0, relative1 = 0.0;
-        void add (double energy, double m, double o);
-        double absolute2() const { return absoluteWeight2 > 0.0 ? absoluteSum2 / absoluteWeight2 : 0.0; }
-        double relative2() const { return relativeWeight2 > 0.0 ? relativeSum2 / relativeWeight2 : 0.0; }
-    };
-
     struct Probe
     {
         float position = 0.0f, thresholdDb = 0.0f, invThresholdGain = 1.0f, thresholdGain = 1.0f;
@@ -49,6 +33,7 @@ private:
         int smoothingPos = 0;
         float smoothingSum = 0.0f;
         double kState[2][4] {};
+        double absolute1 = 0.0, absolute2 = 0.0, relative1 = 0.0, relative2 = 0.0;
         double makeupFrom = 0.0, makeupTo = 0.0;
         bool makeupValid = false;
     };
@@ -58,6 +43,7 @@ private:
     double makeupForProbe (int i) const;
     double kWeightedSquare (float x, double* state) const;
     void finishHop();
+    static void accumulate (double energy, double& mean1, double& mean2, double m, double o);
 
     double fs = 44100.0;
     int channels = 1, smoothingLength = 11, windowLength = 67, delayLength = 67, rampLength = 1;
@@ -84,8 +70,8 @@ private:
     std::array<Probe, 15> probes;
     plim::BiquadCoefficients shelf, rlb;
     double inputKState[2][4] {};
-    std::array<Lane, 16> lanes; // the probes, then the input
-    double slowCoeff = 0.0, fastCoeff = 0.0;
+    double inputAbsolute1 = 0.0, inputAbsolute2 = 0.0, inputRelative1 = 0.0, inputRelative2 = 0.0;
+    double slowCoeff = 0.0, fastCoeff = 0.0, warmupSeconds = 0.4;
     double recentSum = 0.0, recentWeight = 0.0;
     int farHops = 0;
     // The input of each channel for the last L + 1 samples: dry, 150 Hz, 300 Hz.
@@ -95,4 +81,6 @@ private:
     std::array<double, 16> hopEnergy {};
     int hopLength = 1, hopPosition = 0;
     bool atRest = true;
+    float peakHoldDb = -200.0f, peakDecayPerSample = 0.0f;
+    int gateLength = 1, gateRemaining = 0;
 };
