@@ -26,6 +26,13 @@ Render render (const juce::AudioBuffer<float>& input, double sampleRate, float k
 
     Render result;
     result.trace.step = block / sampleRate;
+    // The output aligned with the input by dropping the latency.
+    const int latency = engine.getLatencySamples();
+    const int length = input.getNumSamples() - latency;
+    juce::AudioBuffer<float> dry (channels, length), wet (channels, length);
+    for (int c = 0; c < channels; ++c)
+        dry.copyFrom (c, 0, input, c, 0, length);
+    const double inputLoudness = integratedLoudness (dry, sampleRate);
     juce::AudioBuffer<float> output;
     for (int pass = 0; pass <= warmPasses; ++pass)
     {
@@ -38,18 +45,15 @@ Render render (const juce::AudioBuffer<float>& input, double sampleRate, float k
             if (measured)
                 result.trace.makeupDb.push_back (engine.appliedMakeupDb);
         }
+        if (pass == 0 || measured)
+        {
+            for (int c = 0; c < channels; ++c)
+                wet.copyFrom (c, 0, output, c, latency, length);
+            (pass == 0 ? result.coldLoudnessChange : result.loudnessChange) = integratedLoudness (wet, sampleRate) - inputLoudness;
+        }
     }
-
-    // The output aligned with the input by dropping the latency.
-    const int latency = engine.getLatencySamples();
-    const int length = input.getNumSamples() - latency;
-    juce::AudioBuffer<float> dry (channels, length), wet (channels, length);
-    for (int c = 0; c < channels; ++c)
-    {
-        dry.copyFrom (c, 0, input, c, 0, length);
-        wet.copyFrom (c, 0, output, c, latency, length);
-    }
-    result.loudnessChange = integratedLoudness (wet, sampleRate) - integratedLoudness (dry, sampleRate);
+    if (warmPasses == 0)
+        result.loudnessChange = result.coldLoudnessChange;
     return result;
 }
 

@@ -19,6 +19,7 @@ struct Render
 {
     MakeupTrace trace;
     double loudnessChange = 0.0; // output minus input over the whole file, LU (libebur128)
+    double coldLoudnessChange = 0.0; // the same for the first pass, from a cold start
 };
 
 // Renders the input through a fresh engine at a still knob. warmPasses plays
