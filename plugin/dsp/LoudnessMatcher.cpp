@@ -365,16 +365,17 @@ PLIM_LANE_LOOPS void LoudnessMatcher::detectProbes (const Chunk& chunk, size_t l
     {
         const float t = blendGroups.blend[g], lowWeight = 1.0f - t;
         alignas (64) std::array<float, maxChunk> w;
-        float loudest = 0.0f;
+        const float quiet = groupQuietLevel[g];
+        std::int32_t loud = 0; // a count, not a maximum, so the loop stays in vector code
         for (size_t s = 0; s < length; ++s)
         {
             const float u0 = std::abs (chunk.low[0][s]), v0 = std::abs (chunk.high[0][s]);
             const float u1 = std::abs (chunk.low[lastChannel][s]), v1 = std::abs (chunk.high[lastChannel][s]);
             w[s] = std::max (t * v0 + lowWeight * u0, t * v1 + lowWeight * u1);
-            loudest = std::max (loudest, w[s]);
+            loud += w[s] < quiet ? 0 : 1;
         }
         auto& level = levels[g];
-        if (loudest < groupQuietLevel[g])
+        if (loud == 0)
         {
             std::fill_n (level.begin(), length, quietLevelDb);
             continue;

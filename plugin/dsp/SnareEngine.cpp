@@ -75,20 +75,31 @@ struct DetectorRows
 // bands, so one expression serves every knob.
 PLIM_LANE_LOOPS void detectRun (const DetectorRows& rows, int begin, int end, float blend, float kneeStart, float thresholdDb) noexcept
 {
+    // The rows never overlap; saying so lets the loop run in vector code.
+    const auto b = static_cast<size_t> (begin), n = static_cast<size_t> (end - begin);
+    const float* __restrict low0 = rows.low[0] + b;
+    const float* __restrict low1 = rows.low[1] + b;
+    const float* __restrict high0 = rows.high[0] + b;
+    const float* __restrict high1 = rows.high[1] + b;
+    float* __restrict side0 = rows.side[0] + b;
+    float* __restrict side1 = rows.side[1] + b;
+    float* __restrict lowPeak = rows.lowPeak + b;
+    float* __restrict highPeak = rows.highPeak + b;
+    float* __restrict reductionDb = rows.reduction + b;
     const float lowWeight = 1.0f - blend;
-    for (int s = begin; s < end; ++s)
+    for (size_t s = 0; s < n; ++s)
     {
-        const float u0 = rows.low[0][s], v0 = rows.high[0][s], u1 = rows.low[1][s], v1 = rows.high[1][s];
+        const float u0 = low0[s], v0 = high0[s], u1 = low1[s], v1 = high1[s];
         const float lowMagnitude0 = std::abs (u0), highMagnitude0 = std::abs (v0);
         const float lowMagnitude1 = std::abs (u1), highMagnitude1 = std::abs (v1);
-        rows.lowPeak[s] = std::max (lowMagnitude0, lowMagnitude1);
-        rows.highPeak[s] = std::max (highMagnitude0, highMagnitude1);
-        rows.side[0][s] = lowWeight * u0 + blend * v0;
-        rows.side[1][s] = lowWeight * u1 + blend * v1;
+        lowPeak[s] = std::max (lowMagnitude0, lowMagnitude1);
+        highPeak[s] = std::max (highMagnitude0, highMagnitude1);
+        side0[s] = lowWeight * u0 + blend * v0;
+        side1[s] = lowWeight * u1 + blend * v1;
         const float detector = std::max (lowWeight * lowMagnitude0 + blend * highMagnitude0, lowWeight * lowMagnitude1 + blend * highMagnitude1);
         // Below the knee's lower edge the level does not matter.
         const float reduction = plim::kneeGainReductionDb (plim::laneLevelToDb (detector) - thresholdDb);
-        rows.reduction[s] = detector > kneeStart ? reduction : 0.0f;
+        reductionDb[s] = detector > kneeStart ? reduction : 0.0f;
     }
 }
 
@@ -107,22 +118,31 @@ struct OutputRows
 // largest driven magnitude, 1 when the stage is off.
 PLIM_LANE_LOOPS float outputRun (const OutputRows& rows, int begin, int end, const plim::ClipSettings& clip) noexcept
 {
+    const float* __restrict dry = rows.dry;
+    const float* __restrict side = rows.side;
+    const float* __restrict gain = rows.gain;
+    const float* __restrict makeup = rows.makeup;
+    float* __restrict out = rows.out;
     alignas (32) float y[LoudnessMatcher::maxChunk];
     for (int s = begin; s < end; ++s)
-        y[s] = rows.gain[s] * rows.dry[s];
+        y[s] = gain[s] * dry[s];
     float peak = 1.0f;
     if (clip.clipOn)
     {
+        const float invThreshold = clip.invThresholdGain, drive = clip.driveGain;
+        alignas (32) float driven[LoudnessMatcher::maxChunk];
+        for (int s = begin; s < end; ++s)
+            driven[s] = std::abs (gain[s] * side[s] * invThreshold * drive);
         float most = 0.0f;
         for (int s = begin; s < end; ++s)
-            most = std::max (most, std::abs (rows.gain[s] * rows.side[s] * clip.invThresholdGain * clip.driveGain));
+            most = std::max (most, driven[s]);
         peak = std::max (peak, most);
         if (most > 1.0f)
             for (int s = begin; s < end; ++s)
-                clip.apply (y[s], rows.gain[s] * rows.side[s]);
+                clip.apply (y[s], gain[s] * side[s]);
     }
     for (int s = begin; s < end; ++s)
-        rows.out[s] = finiteOutput (y[s] * rows.makeup[s]);
+        out[s] = finiteOutput (y[s] * makeup[s]);
     return peak;
 }
 } // namespace
