@@ -72,20 +72,13 @@ struct DetectorRows
 // The detector over a run of samples with one knob value: the blended
 // side-chain of each channel, the band peaks, and the gain computer on the
 // largest blend of the band magnitudes. Weights 1 and 0 give exactly the pure
-// bands, so one expression serves every knob.
-PLIM_LANE_LOOPS void detectRun (const DetectorRows& rows, int begin, int end, float blend, float kneeStart, float thresholdDb) noexcept
+// bands, so one expression serves every knob. The rows never overlap; saying
+// so in the parameters lets the loop run in vector code.
+PLIM_LANE_LOOPS void detectSamples (const float* __restrict low0, const float* __restrict high0, const float* __restrict low1,
+                                    const float* __restrict high1, float* __restrict side0, float* __restrict side1,
+                                    float* __restrict lowPeak, float* __restrict highPeak, float* __restrict reductionDb,
+                                    size_t n, float blend, float kneeStart, float thresholdDb) noexcept
 {
-    // The rows never overlap; saying so lets the loop run in vector code.
-    const auto b = static_cast<size_t> (begin), n = static_cast<size_t> (end - begin);
-    const float* __restrict low0 = rows.low[0] + b;
-    const float* __restrict low1 = rows.low[1] + b;
-    const float* __restrict high0 = rows.high[0] + b;
-    const float* __restrict high1 = rows.high[1] + b;
-    float* __restrict side0 = rows.side[0] + b;
-    float* __restrict side1 = rows.side[1] + b;
-    float* __restrict lowPeak = rows.lowPeak + b;
-    float* __restrict highPeak = rows.highPeak + b;
-    float* __restrict reductionDb = rows.reduction + b;
     const float lowWeight = 1.0f - blend;
     for (size_t s = 0; s < n; ++s)
     {
@@ -103,6 +96,13 @@ PLIM_LANE_LOOPS void detectRun (const DetectorRows& rows, int begin, int end, fl
     }
 }
 
+void detectRun (const DetectorRows& rows, int begin, int end, float blend, float kneeStart, float thresholdDb) noexcept
+{
+    const auto b = static_cast<size_t> (begin);
+    detectSamples (rows.low[0] + b, rows.high[0] + b, rows.low[1] + b, rows.high[1] + b, rows.side[0] + b, rows.side[1] + b,
+                   rows.lowPeak + b, rows.highPeak + b, rows.reduction + b, static_cast<size_t> (end - begin), blend, kneeStart, thresholdDb);
+}
+
 struct OutputRows
 {
     const float* dry; // delayed
@@ -116,34 +116,36 @@ struct OutputRows
 // gain, the clip stage where it is on and some sample is driven past its knee
 // (the curve is needed for those samples only), and the make-up. Returns the
 // largest driven magnitude, 1 when the stage is off.
-PLIM_LANE_LOOPS float outputRun (const OutputRows& rows, int begin, int end, const plim::ClipSettings& clip) noexcept
+PLIM_LANE_LOOPS float outputSamples (const float* __restrict dry, const float* __restrict side, const float* __restrict gain,
+                                     const float* __restrict makeup, float* __restrict out, size_t n, const plim::ClipSettings& clip) noexcept
 {
-    const float* __restrict dry = rows.dry;
-    const float* __restrict side = rows.side;
-    const float* __restrict gain = rows.gain;
-    const float* __restrict makeup = rows.makeup;
-    float* __restrict out = rows.out;
     alignas (32) float y[LoudnessMatcher::maxChunk];
-    for (int s = begin; s < end; ++s)
+    for (size_t s = 0; s < n; ++s)
         y[s] = gain[s] * dry[s];
     float peak = 1.0f;
     if (clip.clipOn)
     {
         const float invThreshold = clip.invThresholdGain, drive = clip.driveGain;
         alignas (32) float driven[LoudnessMatcher::maxChunk];
-        for (int s = begin; s < end; ++s)
+        for (size_t s = 0; s < n; ++s)
             driven[s] = std::abs (gain[s] * side[s] * invThreshold * drive);
         float most = 0.0f;
-        for (int s = begin; s < end; ++s)
+        for (size_t s = 0; s < n; ++s)
             most = std::max (most, driven[s]);
         peak = std::max (peak, most);
         if (most > 1.0f)
-            for (int s = begin; s < end; ++s)
+            for (size_t s = 0; s < n; ++s)
                 clip.apply (y[s], gain[s] * side[s]);
     }
-    for (int s = begin; s < end; ++s)
+    for (size_t s = 0; s < n; ++s)
         out[s] = finiteOutput (y[s] * makeup[s]);
     return peak;
+}
+
+float outputRun (const OutputRows& rows, int begin, int end, const plim::ClipSettings& clip) noexcept
+{
+    const auto b = static_cast<size_t> (begin);
+    return outputSamples (rows.dry + b, rows.side + b, rows.gain + b, rows.makeup + b, rows.out + b, static_cast<size_t> (end - begin), clip);
 }
 } // namespace
 
