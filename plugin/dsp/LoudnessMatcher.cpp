@@ -490,9 +490,9 @@ PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (int numChannels, size
                 for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
                 {
                     const float magnitude = std::abs (drivens[p]);
-                    const float h = 1.0f + plim::clipHeadroom * plim::laneTanhNonNegative ((magnitude - 1.0f) / plim::clipHeadroom);
+                    const float h = plim::softClipMagnitude (magnitude, plim::laneTanhNonNegative);
                     const float signedH = drivens[p] < 0.0f ? -h : h;
-                    const float added = (signedH * invDriveGain[p] - xs[p]) * thresholdGain[p];
+                    const float added = plim::softClipDifference (signedH, xs[p], invDriveGain[p], thresholdGain[p]);
                     output[p] += (magnitude > 1.0f && clipLane[p] != 0) ? added : 0.0f;
                 }
             }
