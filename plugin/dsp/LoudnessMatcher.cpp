@@ -10,9 +10,6 @@
 #include <cstring>
 #include <limits>
 
-namespace plim
-{
-
 namespace
 {
 constexpr double powerRatioToDb = 4.342944819032518; // 10 / ln 10
@@ -21,8 +18,8 @@ constexpr double powerRatioToDb = 4.342944819032518; // 10 / ln 10
 constexpr size_t clipLanesBegin = 8;
 // Lanes per vector in the widest build: the unit in which probe work is skipped.
 constexpr size_t laneVector = 8;
-static_assert (LoudnessMatcher::numProbes < 2 * laneVector && clipLanesBegin % laneVector == 0);
-static_assert (plim::driveDbForKnob (LoudnessMatcher::probePositions[clipLanesBegin - 1]) <= 0.0f,
+static_assert (plim::LoudnessMatcher::numProbes < 2 * laneVector && clipLanesBegin % laneVector == 0);
+static_assert (plim::driveDbForKnob (plim::LoudnessMatcher::probePositions[clipLanesBegin - 1]) <= 0.0f,
                "every probe with a clip stage must lie in the clip lanes");
 // Whether any of a vector's lanes has a bit set: a few whole-word ORs, where a
 // lane-by-lane test would not stay in vector registers.
@@ -37,7 +34,7 @@ bool anyBitSet (const Lane* lanes) noexcept
 
 // The distinct side-chain blends of the probes, and which one each lane uses
 // (the input lane, which never reduces, the first).
-constexpr size_t allLanes = LoudnessMatcher::numProbes + 1;
+constexpr size_t allLanes = plim::LoudnessMatcher::numProbes + 1;
 struct BlendGroups
 {
     size_t count = 0;
@@ -49,7 +46,7 @@ constexpr BlendGroups findBlendGroups() noexcept
     BlendGroups groups;
     for (size_t p = 0; p < allLanes; ++p)
     {
-        const float t = p < LoudnessMatcher::numProbes ? plim::sidechainBlendForKnob (LoudnessMatcher::probePositions[p]) : 0.0f;
+        const float t = p < plim::LoudnessMatcher::numProbes ? plim::sidechainBlendForKnob (plim::LoudnessMatcher::probePositions[p]) : 0.0f;
         size_t g = 0;
         while (g < groups.count && groups.blend[g] != t)
             ++g;
@@ -65,14 +62,17 @@ static_assert (blendGroups.count == 5);
 constexpr float quietLevelDb = -180.0f;
 
 // BS.1770 block loudness is -0.691 + 10 log10 (energy): the gates as energies.
-const double absoluteGateEnergy = std::pow (10.0, (LoudnessMatcher::absoluteGateLufs + 0.691) / 10.0);
-const double relativeGateRatio = std::pow (10.0, LoudnessMatcher::relativeGateDb / 10.0);
-const double changeRatio = std::pow (10.0, LoudnessMatcher::changeDb / 10.0);
+const double absoluteGateEnergy = std::pow (10.0, (plim::LoudnessMatcher::absoluteGateLufs + 0.691) / 10.0);
+const double relativeGateRatio = std::pow (10.0, plim::LoudnessMatcher::relativeGateDb / 10.0);
+const double changeRatio = std::pow (10.0, plim::LoudnessMatcher::changeDb / 10.0);
 
 // A probe that has measured nothing, or an input that has not, gives no make-up.
 constexpr double inputPowerFloor = 1.0e-10;
 constexpr double probePowerFloor = 1.0e-16;
 } // namespace
+
+namespace plim
+{
 
 LoudnessMatcher::LoudnessMatcher() noexcept
 {

@@ -7,9 +7,6 @@
 #include <cmath>
 #include <limits>
 
-namespace plim
-{
-
 namespace
 {
 // 2 pi times the two side-chain corners, 150 Hz and 300 Hz.
@@ -29,7 +26,7 @@ float finiteOutput (float y) noexcept
 // Beyond the limit no recording goes: such a sample is as good as lost, and
 // like a non-finite one it is silence to them, so one wild sample can neither
 // hold the limiter down for seconds nor move the learnt make-up.
-float measuredSample (float x) noexcept { return std::abs (x) <= SnareEngine::sidechainLimit ? x : 0.0f; }
+float measuredSample (float x) noexcept { return std::abs (x) <= plim::SnareEngine::sidechainLimit ? x : 0.0f; }
 
 // 10 to the power (dB / 20) in double, as exp: it runs on every sample while the
 // make-up moves, so a whole chunk's gains are computed in one vector loop.
@@ -119,14 +116,14 @@ struct OutputRows
 PLIM_LANE_LOOPS float outputSamples (const float* __restrict dry, const float* __restrict side, const float* __restrict gain,
                                      const float* __restrict makeup, float* __restrict out, size_t n, const plim::ClipSettings& clip) noexcept
 {
-    alignas (32) float y[LoudnessMatcher::maxChunk];
+    alignas (32) float y[plim::LoudnessMatcher::maxChunk];
     for (size_t s = 0; s < n; ++s)
         y[s] = gain[s] * dry[s];
     float peak = 1.0f;
     if (clip.clipOn)
     {
         const float invThreshold = clip.invThresholdGain, drive = clip.driveGain;
-        alignas (32) float driven[LoudnessMatcher::maxChunk];
+        alignas (32) float driven[plim::LoudnessMatcher::maxChunk];
         for (size_t s = 0; s < n; ++s)
             driven[s] = std::abs (gain[s] * side[s] * invThreshold * drive);
         float most = 0.0f;
@@ -148,6 +145,9 @@ float outputRun (const OutputRows& rows, int begin, int end, const plim::ClipSet
     return outputSamples (rows.dry + b, rows.side + b, rows.gain + b, rows.makeup + b, rows.out + b, static_cast<size_t> (end - begin), clip);
 }
 } // namespace
+
+namespace plim
+{
 
 //==============================================================================
 SnareEngine::SidechainFilters::SidechainFilters() noexcept
