@@ -4,7 +4,7 @@
 
 #include "editor/FaceMath.h"
 #include "editor/FaceNames.h"
-#include "plugin/dsp/KnobLaws.h"
+#include "plugin/dsp/Decibels.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "editor/PlimEditor.h"
 
 #include "SavedStateCheck.h"
-#include "dsp/MeterFeed.h"
+#include "plugin/dsp/MeterFeed.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include <JuceHeader.h>
 
-#include "dsp/SnareEngine.h"
+#include "plugin/dsp/SnareEngine.h"
 
 #include <atomic>
 #include <cstdint>
@@ -76,7 +76,7 @@ private:
 
     std::atomic<float>* knobValue = nullptr;
     bool lastStateTaken = true;
-    SnareEngine engine;
+    plim::SnareEngine engine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlimProcessor)
 };

@@ -1,6 +1,6 @@
 #include "DemoSnare.h"
 #include "ReferenceEngine.h"
-#include "SnareEngine.h"
+#include "plugin/dsp/SnareEngine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,5 +65,5 @@ void knobs (benchmark::internal::Benchmark* b)
 }
 } // namespace
 
-BENCHMARK (runEngine<SnareEngine>)->Name ("SnareEngine")->Apply (knobs);
+BENCHMARK (runEngine<plim::SnareEngine>)->Name ("SnareEngine")->Apply (knobs);
 BENCHMARK (runEngine<ReferenceEngine>)->Name ("PlainFormulas")->Apply (knobs);

@@ -1,4 +1,4 @@
-#include "EngineConfig.h"
+#include "plugin/dsp/EngineConfig.h"
 
 #include <algorithm>
 #include <cmath>

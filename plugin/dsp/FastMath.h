@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KnobLaws.h"
+#include "plugin/dsp/KnobLaws.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/dsp/Decibels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,8 +11,6 @@ namespace plim
 
 // The threshold at the top of the knob, dBFS.
 constexpr float lowestThresholdDb = -36.0f;
-// Levels become dB with this floor (-180 dB), so silence has a finite level.
-constexpr float levelFloor = 1.0e-9f;
 // The clip curve rises with slope 1 from the knee to a ceiling this far above it.
 constexpr float clipHeadroom = 0.5f;
 constexpr float clampKnob (float knob) noexcept { return std::min (100.0f, std::max (0.0f, knob)); }
@@ -31,32 +31,17 @@ constexpr float driveDbForKnob (float knob) noexcept
     return r > 0.0f ? 9.0f * r * r : 0.0f;
 }
 
-inline float levelToDb (float level) noexcept { return 20.0f * std::log10 (std::max (levelFloor, level)); }
-// With a floor of its own (the editor and the renderer show levels down to -100 dB);
-// a level that is not a finite number reads as that floor.
-inline float levelToDb (float level, float floorDb) noexcept
-{
-    return std::isfinite (level) ? std::max (floorDb, levelToDb (level)) : floorDb;
-}
-inline float dbToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
-
-// ln(10) / 20: exp (-dB * this) is the linear gain of a reduction in dB.
-constexpr float gainReductionToExponent = 0.115129255f;
-
 // Half the width of the gain computer's quadratic knee, dB.
 constexpr float kneeHalfWidthDb = 1.5f;
 
 // Infinite ratio with a 3 dB quadratic knee; e is the level over the threshold in dB.
+// Written as selects, so a loop over samples or lanes stays in vector code.
 inline float kneeGainReductionDb (float e) noexcept
 {
-    if (e <= -kneeHalfWidthDb)
-        return 0.0f;
-    if (e < kneeHalfWidthDb)
-    {
-        const float d = e + kneeHalfWidthDb;
-        return d * d / (4.0f * kneeHalfWidthDb);
-    }
-    return e;
+    const float d = e + kneeHalfWidthDb;
+    const float quadratic = d * d / (4.0f * kneeHalfWidthDb);
+    const float above = e < kneeHalfWidthDb ? quadratic : e;
+    return e <= -kneeHalfWidthDb ? 0.0f : above;
 }
 
 // Hold-and-fall: instant attack, linear fall in dB, never below 0.
@@ -66,10 +51,24 @@ inline float holdAndFall (float held, float releasePerSample, float gainReductio
     return next < 0.0f ? 0.0f : next;
 }
 
-// The clip curve for a driven magnitude above 1: slope 1 at the knee, ceiling 1.5.
+// The clip curve for a driven magnitude above 1: slope 1 at the knee, ceiling
+// 1.5. tanh is the library's for the engine, a vector-friendly one for the probes.
+template <typename Tanh>
+inline float softClipMagnitude (float magnitude, Tanh tanh) noexcept
+{
+    return 1.0f + clipHeadroom * tanh ((magnitude - 1.0f) / clipHeadroom);
+}
 inline float softClipMagnitude (float magnitude) noexcept
 {
-    return 1.0f + clipHeadroom * std::tanh ((magnitude - 1.0f) / clipHeadroom);
+    return softClipMagnitude (magnitude, [] (float t) { return std::tanh (t); });
+}
+
+// What the clip stage adds to a sample: the clipped minus the plain high band,
+// back at the threshold's scale. h is the signed clip curve, x the side-chain
+// sample relative to the threshold.
+inline float softClipDifference (float h, float x, float invDriveGain, float thresholdGain) noexcept
+{
+    return (h * invDriveGain - x) * thresholdGain;
 }
 
 // The clip stage on one sample: x is the gain-reduced side-chain sample relative
@@ -84,7 +83,7 @@ inline float addSoftClip (float& y, float x, float driveGain, float invDriveGain
         float h = softClipMagnitude (magnitude);
         if (driven < 0.0f)
             h = -h;
-        y += (h * invDriveGain - x) * thresholdGain;
+        y += softClipDifference (h, x, invDriveGain, thresholdGain);
     }
     return magnitude;
 }

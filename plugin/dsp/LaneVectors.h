@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace plim
@@ -118,6 +119,14 @@ struct FloatLanes
     // As std::max: b where a < b, else a.
     friend FloatLanes max (FloatLanes a, FloatLanes b) noexcept { return { a.v < b.v ? b.v : a.v }; }
     friend FloatLanes abs (FloatLanes a) noexcept { return { a.v < 0.0f ? -a.v : a.v }; }
+    // a where the mask's lane is not 0, else b.
+    static FloatLanes select (const std::int32_t* mask, FloatLanes a, FloatLanes b) noexcept
+    {
+        typedef std::int32_t Mask __attribute__ ((vector_size (32)));
+        Mask m;
+        std::memcpy (&m, mask, sizeof (m));
+        return { m != 0 ? a.v : b.v };
+    }
     // Whether a > b in any lane: a few whole-word ORs, which stay in vector registers.
     friend bool anyGreater (FloatLanes a, FloatLanes b) noexcept
     {
@@ -168,6 +177,47 @@ struct FloatLanes
     {
         return each (a, b, [] (float x, float y) { return x < y ? y : x; });
     }
+    static FloatLanes select (const std::int32_t* mask, FloatLanes a, FloatLanes b) noexcept
+    {
+        FloatLanes r;
+        for (std::size_t i = 0; i < size; ++i)
+            r.v[i] = mask[i] != 0 ? a.v[i] : b.v[i];
+        return r;
+    }
 #endif
+};
+
+inline FloatLanes laneMax (FloatLanes a, FloatLanes b) noexcept { return max (a, b); }
+
+// Sixteen floats, worked on as two vectors of eight: the probes and the input
+// of the loudness matcher, one lane each. Held as plain floats with an
+// alignment of their own, so every build lays them out alike (a vector type's
+// alignment follows the instruction set a function is built for).
+struct ProbeLanes
+{
+    static constexpr std::size_t size = 2 * FloatLanes::size;
+    alignas (32) float lanes[size];
+
+    static ProbeLanes broadcast (float x) noexcept { return of (FloatLanes::broadcast (x), FloatLanes::broadcast (x)); }
+    static ProbeLanes load (const float* p) noexcept
+    {
+        ProbeLanes r;
+        std::memcpy (r.lanes, p, sizeof (r.lanes));
+        return r;
+    }
+    void store (float* p) const noexcept { std::memcpy (p, lanes, sizeof (lanes)); }
+    FloatLanes low() const noexcept { return FloatLanes::load (lanes); }
+    FloatLanes high() const noexcept { return FloatLanes::load (lanes + FloatLanes::size); }
+    static ProbeLanes of (FloatLanes low, FloatLanes high) noexcept
+    {
+        ProbeLanes r;
+        low.store (r.lanes);
+        high.store (r.lanes + FloatLanes::size);
+        return r;
+    }
+    friend ProbeLanes operator+ (ProbeLanes a, ProbeLanes b) noexcept { return of (a.low() + b.low(), a.high() + b.high()); }
+    friend ProbeLanes operator- (ProbeLanes a, ProbeLanes b) noexcept { return of (a.low() - b.low(), a.high() - b.high()); }
+    friend ProbeLanes operator* (ProbeLanes a, ProbeLanes b) noexcept { return of (a.low() * b.low(), a.high() * b.high()); }
+    friend ProbeLanes laneMax (ProbeLanes a, ProbeLanes b) noexcept { return of (max (a.low(), b.low()), max (a.high(), b.high())); }
 };
 } // namespace plim

@@ -1,9 +1,9 @@
-#include "LoudnessMatcher.h"
+#include "plugin/dsp/LoudnessMatcher.h"
 
-#include "FastMath.h"
-#include "KnobLaws.h"
-#include "LaneLoops.h"
-#include "LaneVectors.h"
+#include "plugin/dsp/FastMath.h"
+#include "plugin/dsp/KnobLaws.h"
+#include "plugin/dsp/LaneLoops.h"
+#include "plugin/dsp/LaneVectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +18,8 @@ constexpr double powerRatioToDb = 4.342944819032518; // 10 / ln 10
 constexpr size_t clipLanesBegin = 8;
 // Lanes per vector in the widest build: the unit in which probe work is skipped.
 constexpr size_t laneVector = 8;
-static_assert (LoudnessMatcher::numProbes < 2 * laneVector && clipLanesBegin % laneVector == 0);
-static_assert (plim::driveDbForKnob (LoudnessMatcher::probePositions[clipLanesBegin - 1]) <= 0.0f,
+static_assert (plim::LoudnessMatcher::numProbes < 2 * laneVector && clipLanesBegin % laneVector == 0);
+static_assert (plim::driveDbForKnob (plim::LoudnessMatcher::probePositions[clipLanesBegin - 1]) <= 0.0f,
                "every probe with a clip stage must lie in the clip lanes");
 // Whether any of a vector's lanes has a bit set: a few whole-word ORs, where a
 // lane-by-lane test would not stay in vector registers.
@@ -32,15 +32,47 @@ bool anyBitSet (const Lane* lanes) noexcept
     return ((words[0] | words[1]) | (words[2] | words[3])) != 0;
 }
 
+// The distinct side-chain blends of the probes, and which one each lane uses
+// (the input lane, which never reduces, the first).
+constexpr size_t allLanes = plim::LoudnessMatcher::numProbes + 1;
+struct BlendGroups
+{
+    size_t count = 0;
+    std::array<float, allLanes> blend {};
+    std::array<size_t, allLanes> ofLane {};
+};
+constexpr BlendGroups findBlendGroups() noexcept
+{
+    BlendGroups groups;
+    for (size_t p = 0; p < allLanes; ++p)
+    {
+        const float t = p < plim::LoudnessMatcher::numProbes ? plim::sidechainBlendForKnob (plim::LoudnessMatcher::probePositions[p]) : 0.0f;
+        size_t g = 0;
+        while (g < groups.count && groups.blend[g] != t)
+            ++g;
+        if (g == groups.count)
+            groups.blend[groups.count++] = t;
+        groups.ofLane[p] = g;
+    }
+    return groups;
+}
+constexpr BlendGroups blendGroups = findBlendGroups();
+static_assert (blendGroups.count == 5);
+// What a level that no probe of its group can reduce at reads as.
+constexpr float quietLevelDb = -180.0f;
+
 // BS.1770 block loudness is -0.691 + 10 log10 (energy): the gates as energies.
-const double absoluteGateEnergy = std::pow (10.0, (LoudnessMatcher::absoluteGateLufs + 0.691) / 10.0);
-const double relativeGateRatio = std::pow (10.0, LoudnessMatcher::relativeGateDb / 10.0);
-const double changeRatio = std::pow (10.0, LoudnessMatcher::changeDb / 10.0);
+const double absoluteGateEnergy = std::pow (10.0, (plim::LoudnessMatcher::absoluteGateLufs + 0.691) / 10.0);
+const double relativeGateRatio = std::pow (10.0, plim::LoudnessMatcher::relativeGateDb / 10.0);
+const double changeRatio = std::pow (10.0, plim::LoudnessMatcher::changeDb / 10.0);
 
 // A probe that has measured nothing, or an input that has not, gives no make-up.
 constexpr double inputPowerFloor = 1.0e-10;
 constexpr double probePowerFloor = 1.0e-16;
 } // namespace
+
+namespace plim
+{
 
 LoudnessMatcher::LoudnessMatcher() noexcept
 {
@@ -70,14 +102,11 @@ void LoudnessMatcher::prepare (const plim::EngineConfig& config)
     peakDecayPerSample = static_cast<float> (peakHoldFallDbPerSecond / sampleRate);
     warmupStep = warmupPerGatedSecond / sampleRate;
 
-    delayLength = config.delayLength;
-    inputDelay.assign (static_cast<size_t> (6 * delayLength), 0.0f);
-    windowLength = config.windowLength;
-    heldBlock.assign (static_cast<size_t> (windowLength), LaneFloats {});
-    suffixMax.assign (static_cast<size_t> (windowLength + 1), LaneFloats {});
-    smoothingLength = config.smoothingLength;
-    smoothingRing.assign (static_cast<size_t> (smoothingLength), LaneFloats {});
-    invSmoothingLength = 1.0f / static_cast<float> (smoothingLength);
+    for (auto& row : inputDelay)
+        row.prepare (config.delayLength, 0.0f);
+    probeMax.prepare (config.windowLength);
+    probeSmoothing.prepare (config.smoothingLength);
+    invSmoothingLength = 1.0f / static_cast<float> (config.smoothingLength);
 
     for (int p = numProbes - 1; p >= 0; --p)
     {
@@ -96,6 +125,18 @@ void LoudnessMatcher::prepare (const plim::EngineConfig& config)
 
         clipLane[i] = clip.clipOn ? 1 : 0;
     }
+
+    // Under the lowest knee edge of its group by a margin far above the error
+    // of laneLevelToDb, a level reduces nothing in any probe of the group.
+    for (size_t g = 0; g < blendGroups.count; ++g)
+        for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
+            groupMask[g][p] = blendGroups.ofLane[p] == g ? -1 : 0;
+    groupQuietLevel.fill (std::numeric_limits<float>::max());
+    for (size_t p = 0; p < static_cast<size_t> (numProbes); ++p)
+    {
+        auto& quiet = groupQuietLevel[blendGroups.ofLane[p]];
+        quiet = std::min (quiet, 0.999f * plim::dbToGain (thresholdDb[p] - plim::kneeHalfWidthDb));
+    }
 }
 
 void LoudnessMatcher::reset() noexcept
@@ -104,15 +145,10 @@ void LoudnessMatcher::reset() noexcept
     for (auto* state : { &shelfState1, &shelfState2, &highPassState1, &highPassState2 })
         for (auto& channel : *state)
             channel.fill (0.0);
-    std::fill (inputDelay.begin(), inputDelay.end(), 0.0f);
-    delayWrite = 0;
-    std::fill (heldBlock.begin(), heldBlock.end(), LaneFloats {});
-    std::fill (suffixMax.begin(), suffixMax.end(), LaneFloats {});
-    prefixMax.fill (0.0f);
-    windowPosition = 0;
-    std::fill (smoothingRing.begin(), smoothingRing.end(), LaneFloats {});
-    smoothingSum.fill (0.0f);
-    smoothingPosition = 0;
+    for (auto& row : inputDelay)
+        row.fill (0.0f);
+    probeMax.reset();
+    probeSmoothing.reset();
 
     peakHoldDb = peakHoldResetDb;
     gateRemaining = 0;
@@ -290,27 +326,15 @@ void LoudnessMatcher::matchChunk (Chunk& chunk) noexcept
 void LoudnessMatcher::delayInputs (const Chunk& chunk, size_t length) noexcept
 {
     // The probes act on the input the look-ahead later, as the engine's gain
-    // does. A chunk is never longer than the look-ahead, so it reads only
-    // samples written before it: read the whole chunk, then write it.
-    const auto d = static_cast<size_t> (delayLength);
+    // does. A chunk is never longer than the look-ahead.
     const auto channels = static_cast<size_t> (std::clamp (chunk.numChannels, 1, 2));
-    const auto w = static_cast<size_t> (delayWrite);
-    const size_t r = w + 1 == d ? 0 : w + 1;
-    const size_t readFirst = std::min (length, d - r), writeFirst = std::min (length, d - w);
+    const auto n = static_cast<int> (length);
     for (size_t c = 0; c < channels; ++c)
     {
-        const std::array<float, maxChunk>* sources[3] = { &chunk.dry[c], &chunk.low[c], &chunk.high[c] };
-        std::array<float, maxChunk>* delayed[3] = { &delayedDry[c], &delayedLow[c], &delayedHigh[c] };
-        for (size_t row = 0; row < 3; ++row)
-        {
-            float* line = inputDelay.data() + (3 * c + row) * d;
-            std::copy_n (line + r, readFirst, delayed[row]->data());
-            std::copy_n (line, length - readFirst, delayed[row]->data() + readFirst);
-            std::copy_n (sources[row]->data(), writeFirst, line + w);
-            std::copy_n (sources[row]->data() + writeFirst, length - writeFirst, line);
-        }
+        inputDelay[3 * c].exchange (chunk.dry[c].data(), delayedDry[c].data(), n);
+        inputDelay[3 * c + 1].exchange (chunk.low[c].data(), delayedLow[c].data(), n);
+        inputDelay[3 * c + 2].exchange (chunk.high[c].data(), delayedHigh[c].data(), n);
     }
-    delayWrite = static_cast<int> ((w + length) % d);
 }
 
 void LoudnessMatcher::findSegment (float knob) noexcept
@@ -329,37 +353,72 @@ void LoudnessMatcher::findSegment (float knob) noexcept
 
 PLIM_LANE_LOOPS void LoudnessMatcher::detectProbes (const Chunk& chunk, size_t length) noexcept
 {
-    // Detector levels and hold-and-fall, sample by sample: each sample's held
-    // reduction starts from the previous one's. Every probe's level is the
-    // largest blend of the band magnitudes over the channels, with weights
-    // 1 and 0 for the pure bands (exactly the band peaks), all lanes at once.
+    // A probe's level is the largest blend of the band magnitudes over the
+    // channels (weights 1 and 0 give exactly the band peaks). Probes with the
+    // same blend share it, so one logarithm per distinct blend and sample,
+    // across the chunk. A level under every knee of its group reduces nothing:
+    // while a group's levels all stay there, they need no logarithm at all.
     const auto lastChannel = static_cast<size_t> (std::clamp (chunk.numChannels, 1, 2) - 1);
+    alignas (64) std::array<std::array<float, maxChunk>, blendGroups.count> levels;
+    bool anyLevel = false;
+    for (size_t g = 0; g < blendGroups.count; ++g)
+    {
+        const float t = blendGroups.blend[g], lowWeight = 1.0f - t;
+        alignas (64) std::array<float, maxChunk> w;
+        const float quiet = groupQuietLevel[g];
+        std::int32_t loud = 0; // a count, not a maximum, so the loop stays in vector code
+        for (size_t s = 0; s < length; ++s)
+        {
+            const float u0 = std::abs (chunk.low[0][s]), v0 = std::abs (chunk.high[0][s]);
+            const float u1 = std::abs (chunk.low[lastChannel][s]), v1 = std::abs (chunk.high[lastChannel][s]);
+            w[s] = std::max (t * v0 + lowWeight * u0, t * v1 + lowWeight * u1);
+            loud += w[s] < quiet ? 0 : 1;
+        }
+        auto& level = levels[g];
+        if (loud == 0)
+        {
+            std::fill_n (level.begin(), length, quietLevelDb);
+            continue;
+        }
+        anyLevel = true;
+        for (size_t s = 0; s < length; ++s)
+            level[s] = plim::laneLevelToDb (w[s]);
+    }
+
+    // Between hits nothing is held and nothing reduces: the held reductions stay 0.
+    bool holding = false;
+    for (const float held : heldGrDb)
+        holding = holding || held != 0.0f;
+    if (! anyLevel && ! holding)
+    {
+        for (size_t s = 0; s < length; ++s)
+            chunkHeld[s].fill (0.0f);
+        return;
+    }
+
+    // Knee and hold-and-fall across all lanes, sample by sample: each held
+    // reduction starts from the previous one's. The input lane's threshold is
+    // out of reach, so it never holds a reduction.
     const float release = releasePerSample;
     for (size_t s = 0; s < length; ++s)
     {
-        const float u0 = std::abs (chunk.low[0][s]), v0 = std::abs (chunk.high[0][s]);
-        const float u1 = std::abs (chunk.low[lastChannel][s]), v1 = std::abs (chunk.high[lastChannel][s]);
-        alignas (64) LaneFloats level;
-        for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
+        // Each lane picks its group's level: selects, not a gather.
+        using plim::FloatLanes;
+        auto low = FloatLanes::broadcast (levels[0][s]), high = low;
+        for (size_t g = 1; g < blendGroups.count; ++g)
         {
-            const float t = blend[p];
-            const float w = std::max (t * v0 + sideLowWeight[p] * u0, t * v1 + sideLowWeight[p] * u1);
-            level[p] = plim::laneLevelToDb (w);
+            const auto level = FloatLanes::broadcast (levels[g][s]);
+            low = FloatLanes::select (groupMask[g].data(), level, low);
+            high = FloatLanes::select (groupMask[g].data() + FloatLanes::size, level, high);
         }
-
-        // Knee and hold-and-fall across all lanes; every branch is a select. The
-        // input lane's threshold is out of reach, so it never holds a reduction.
+        alignas (64) LaneFloats lane;
+        low.store (lane.data());
+        high.store (lane.data() + FloatLanes::size);
         auto& held = chunkHeld[s];
         for (size_t p = 0; p < static_cast<size_t> (numLanes); ++p)
         {
-            const float e = level[p] - thresholdDb[p];
-            const float d = e + plim::kneeHalfWidthDb;
-            const float quadratic = d * d / (4.0f * plim::kneeHalfWidthDb);
-            float gr = e < plim::kneeHalfWidthDb ? quadratic : e;
-            gr = e <= -plim::kneeHalfWidthDb ? 0.0f : gr;
-            const float fallen = heldGrDb[p] - release;
-            const float next = fallen < gr ? gr : fallen;
-            heldGrDb[p] = next < 0.0f ? 0.0f : next;
+            const float gr = plim::kneeGainReductionDb (lane[p] - thresholdDb[p]);
+            heldGrDb[p] = plim::holdAndFall (heldGrDb[p], release, gr);
             held[p] = heldGrDb[p];
         }
     }
@@ -367,72 +426,13 @@ PLIM_LANE_LOOPS void LoudnessMatcher::detectProbes (const Chunk& chunk, size_t l
 
 PLIM_LANE_LOOPS void LoudnessMatcher::lookAheadAndSmooth (size_t length) noexcept
 {
-    // The engine's look-ahead maximum and moving average, on every probe. The
-    // maximum over the last windowLength samples is the larger of the running
-    // maximum since the current block of windowLength began and the maximum of
-    // the previous block from the same position on, which a backward pass
-    // finds once per block: a few comparisons per sample for any window.
-    // Reductions are never negative, so 0 stands for "nothing yet".
-    using plim::FloatLanes;
-    constexpr size_t vectors = numLanes / FloatLanes::size;
-    const auto window = static_cast<size_t> (windowLength);
-    const auto smoothing = static_cast<size_t> (smoothingLength);
-    const auto scale = FloatLanes::broadcast (invSmoothingLength);
-    LaneFloats* const block = heldBlock.data();
-    LaneFloats* const suffix = suffixMax.data();
-    LaneFloats* const ring = smoothingRing.data();
-    size_t position = static_cast<size_t> (windowPosition), slot = static_cast<size_t> (smoothingPosition);
+    // The engine's look-ahead maximum and moving average, on every probe.
+    const auto scale = ProbeLanes::broadcast (invSmoothingLength);
     for (size_t s = 0; s < length; ++s)
     {
-        alignas (64) LaneFloats maximum;
-        for (size_t v = 0; v < vectors; ++v)
-        {
-            const size_t at = v * FloatLanes::size;
-            const auto held = FloatLanes::load (chunkHeld[s].data() + at);
-            held.store (block[position].data() + at);
-            const auto prefix = max (FloatLanes::load (prefixMax.data() + at), held);
-            prefix.store (prefixMax.data() + at);
-            max (FloatLanes::load (suffix[position + 1].data() + at), prefix).store (maximum.data() + at);
-        }
-        if (++position == window)
-        {
-            position = 0;
-            prefixMax.fill (0.0f);
-            for (size_t v = 0; v < vectors; ++v)
-            {
-                const size_t at = v * FloatLanes::size;
-                auto later = FloatLanes::load (suffix[window].data() + at);
-                for (size_t j = window; j-- > 0;)
-                {
-                    later = max (FloatLanes::load (block[j].data() + at), later);
-                    later.store (suffix[j].data() + at);
-                }
-            }
-        }
-
-        // Moving average; the sum is rebuilt once per lap so rounding cannot drift.
-        float* const oldest = ring[slot].data();
-        const bool lapEnds = ++slot == smoothing;
-        for (size_t v = 0; v < vectors; ++v)
-        {
-            const size_t at = v * FloatLanes::size;
-            const auto next = FloatLanes::load (maximum.data() + at);
-            auto sum = FloatLanes::load (smoothingSum.data() + at) + (next - FloatLanes::load (oldest + at));
-            next.store (oldest + at);
-            if (lapEnds)
-            {
-                sum = FloatLanes::load (ring[0].data() + at);
-                for (size_t j = 1; j < smoothing; ++j)
-                    sum = sum + FloatLanes::load (ring[j].data() + at);
-            }
-            sum.store (smoothingSum.data() + at);
-            (sum * scale).store (chunkSmoothed[s].data() + at);
-        }
-        if (lapEnds)
-            slot = 0;
+        const auto maximum = probeMax.push (ProbeLanes::load (chunkHeld[s].data()));
+        (probeSmoothing.push (maximum) * scale).store (chunkSmoothed[s].data());
     }
-    windowPosition = static_cast<int> (position);
-    smoothingPosition = static_cast<int> (slot);
 }
 
 PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (int numChannels, size_t length) noexcept
@@ -490,9 +490,9 @@ PLIM_LANE_LOOPS void LoudnessMatcher::computeProbeOutputs (int numChannels, size
                 for (size_t p = clipLanesBegin; p < static_cast<size_t> (numLanes); ++p)
                 {
                     const float magnitude = std::abs (drivens[p]);
-                    const float h = 1.0f + plim::clipHeadroom * plim::laneTanhNonNegative ((magnitude - 1.0f) / plim::clipHeadroom);
+                    const float h = plim::softClipMagnitude (magnitude, plim::laneTanhNonNegative);
                     const float signedH = drivens[p] < 0.0f ? -h : h;
-                    const float added = (signedH * invDriveGain[p] - xs[p]) * thresholdGain[p];
+                    const float added = plim::softClipDifference (signedH, xs[p], invDriveGain[p], thresholdGain[p]);
                     output[p] += (magnitude > 1.0f && clipLane[p] != 0) ? added : 0.0f;
                 }
             }
@@ -693,3 +693,4 @@ double LoudnessMatcher::makeupForProbe (int probe, double appliedMakeupDb) const
         return appliedMakeupDb;
     return spreadFrom[p] + (spreadTo[p] - spreadFrom[p]) * (hopPosition * invHopLength);
 }
+} // namespace plim

@@ -1,12 +1,19 @@
 #pragma once
 
-#include "Biquad.h"
-#include "EngineConfig.h"
+#include "plugin/dsp/Biquad.h"
+#include "plugin/dsp/DelayRing.h"
+#include "plugin/dsp/EngineConfig.h"
+#include "plugin/dsp/LaneVectors.h"
+#include "plugin/dsp/LookAheadMax.h"
+#include "plugin/dsp/MovingAverage.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+namespace plim
+{
 
 // Sets the make-up gain so that the processed snare is as loud as the input at
 // any knob value. Fifteen shadow limiters (probes), each fixed at one knob
@@ -163,23 +170,20 @@ private:
     alignas (64) std::array<std::int32_t, numLanes> clipLane {}; // 1 where the probe has the clip stage
     alignas (64) LaneFloats sideLowWeight {}, sideHighWeight {};
 
+    // Per distinct side-chain blend of the probes: a level under this can
+    // reduce in none of the probes with that blend.
+    std::array<float, numLanes> groupQuietLevel {};
+    alignas (64) std::array<std::array<std::int32_t, numLanes>, numLanes> groupMask {}; // the lanes of each
+
     // The input of every channel delayed by the look-ahead, as the engine's
     // output stage sees it: dry, 150 Hz and 300 Hz rows, channel after channel.
-    std::vector<float> inputDelay;
-    int delayLength = 1, delayWrite = 0;
+    std::array<DelayRing<float>, 6> inputDelay;
 
-    // Look-ahead maximum of each probe's held reduction over windowLength
-    // samples, in blocks of that length: the running maximum since the block
-    // began and, for the block before, the maximum from each position to its end.
-    std::vector<LaneFloats> heldBlock, suffixMax;
-    LaneFloats prefixMax {};
-    int windowLength = 1, windowPosition = 0;
-    // Moving average of that maximum over smoothingLength samples.
-    // In single precision, rebuilt from the ring once per lap; the reference
-    // evaluation does the same, and the engine's own smoothing works so in double.
-    std::vector<LaneFloats> smoothingRing;
-    alignas (64) LaneFloats smoothingSum {};
-    int smoothingLength = 1, smoothingPosition = 0;
+    // The engine's look-ahead maximum of each probe's held reduction and the
+    // moving average of that maximum, in single precision (the engine's own
+    // smoothing sums in double).
+    LookAheadMax<ProbeLanes> probeMax;
+    MovingAverage<ProbeLanes> probeSmoothing;
     float invSmoothingLength = 1.0f;
 
     // Per-sample working values and state.
@@ -213,3 +217,4 @@ private:
     std::array<bool, numProbes> spreadFromValid {}, spreadToValid {};
     double invHopLength = 1.0;
 };
+} // namespace plim

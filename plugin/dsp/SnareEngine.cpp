@@ -1,7 +1,7 @@
-#include "SnareEngine.h"
+#include "plugin/dsp/SnareEngine.h"
 
-#include "FastMath.h"
-#include "LaneLoops.h"
+#include "plugin/dsp/FastMath.h"
+#include "plugin/dsp/LaneLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +26,7 @@ float finiteOutput (float y) noexcept
 // Beyond the limit no recording goes: such a sample is as good as lost, and
 // like a non-finite one it is silence to them, so one wild sample can neither
 // hold the limiter down for seconds nor move the learnt make-up.
-float measuredSample (float x) noexcept { return std::abs (x) <= SnareEngine::sidechainLimit ? x : 0.0f; }
+float measuredSample (float x) noexcept { return std::abs (x) <= plim::SnareEngine::sidechainLimit ? x : 0.0f; }
 
 // 10 to the power (dB / 20) in double, as exp: it runs on every sample while the
 // make-up moves, so a whole chunk's gains are computed in one vector loop.
@@ -45,7 +45,109 @@ PLIM_LANE_LOOPS void makeupGainsForDb (const double* db, float* gains, int lengt
     for (int i = 0; i < length; ++i)
         gains[i] = makeupGainForDb (db[i]);
 }
+
+// One channel of input: the audio path's (non-finite samples silenced) and the side-chain's.
+PLIM_LANE_LOOPS void readInputRow (const float* in, float* dry, float* measured, int length) noexcept
+{
+    for (int s = 0; s < length; ++s)
+    {
+        dry[s] = std::isfinite (in[s]) ? in[s] : 0.0f;
+        measured[s] = measuredSample (in[s]);
+    }
+}
+
+struct DetectorRows
+{
+    const float* low[2];
+    const float* high[2];
+    float* side[2];
+    float* lowPeak;
+    float* highPeak;
+    float* reduction;
+};
+
+// The detector over a run of samples with one knob value: the blended
+// side-chain of each channel, the band peaks, and the gain computer on the
+// largest blend of the band magnitudes. Weights 1 and 0 give exactly the pure
+// bands, so one expression serves every knob. The rows never overlap; saying
+// so in the parameters lets the loop run in vector code.
+PLIM_LANE_LOOPS void detectSamples (const float* __restrict low0, const float* __restrict high0, const float* __restrict low1,
+                                    const float* __restrict high1, float* __restrict side0, float* __restrict side1,
+                                    float* __restrict lowPeak, float* __restrict highPeak, float* __restrict reductionDb,
+                                    size_t n, float blend, float kneeStart, float thresholdDb) noexcept
+{
+    const float lowWeight = 1.0f - blend;
+    for (size_t s = 0; s < n; ++s)
+    {
+        const float u0 = low0[s], v0 = high0[s], u1 = low1[s], v1 = high1[s];
+        const float lowMagnitude0 = std::abs (u0), highMagnitude0 = std::abs (v0);
+        const float lowMagnitude1 = std::abs (u1), highMagnitude1 = std::abs (v1);
+        lowPeak[s] = std::max (lowMagnitude0, lowMagnitude1);
+        highPeak[s] = std::max (highMagnitude0, highMagnitude1);
+        side0[s] = lowWeight * u0 + blend * v0;
+        side1[s] = lowWeight * u1 + blend * v1;
+        const float detector = std::max (lowWeight * lowMagnitude0 + blend * highMagnitude0, lowWeight * lowMagnitude1 + blend * highMagnitude1);
+        // Below the knee's lower edge the level does not matter.
+        const float reduction = plim::kneeGainReductionDb (plim::laneLevelToDb (detector) - thresholdDb);
+        reductionDb[s] = detector > kneeStart ? reduction : 0.0f;
+    }
+}
+
+void detectRun (const DetectorRows& rows, int begin, int end, float blend, float kneeStart, float thresholdDb) noexcept
+{
+    const auto b = static_cast<size_t> (begin);
+    detectSamples (rows.low[0] + b, rows.high[0] + b, rows.low[1] + b, rows.high[1] + b, rows.side[0] + b, rows.side[1] + b,
+                   rows.lowPeak + b, rows.highPeak + b, rows.reduction + b, static_cast<size_t> (end - begin), blend, kneeStart, thresholdDb);
+}
+
+struct OutputRows
+{
+    const float* dry; // delayed
+    const float* side; // delayed
+    const float* gain; // the limiter's
+    const float* makeup; // delayed
+    float* out;
+};
+
+// The output over a run of samples with one delayed knob value: the limiter's
+// gain, the clip stage where it is on and some sample is driven past its knee
+// (the curve is needed for those samples only), and the make-up. Returns the
+// largest driven magnitude, 1 when the stage is off.
+PLIM_LANE_LOOPS float outputSamples (const float* __restrict dry, const float* __restrict side, const float* __restrict gain,
+                                     const float* __restrict makeup, float* __restrict out, size_t n, const plim::ClipSettings& clip) noexcept
+{
+    alignas (32) float y[plim::LoudnessMatcher::maxChunk];
+    for (size_t s = 0; s < n; ++s)
+        y[s] = gain[s] * dry[s];
+    float peak = 1.0f;
+    if (clip.clipOn)
+    {
+        const float invThreshold = clip.invThresholdGain, drive = clip.driveGain;
+        alignas (32) float driven[plim::LoudnessMatcher::maxChunk];
+        for (size_t s = 0; s < n; ++s)
+            driven[s] = std::abs (gain[s] * side[s] * invThreshold * drive);
+        float most = 0.0f;
+        for (size_t s = 0; s < n; ++s)
+            most = std::max (most, driven[s]);
+        peak = std::max (peak, most);
+        if (most > 1.0f)
+            for (size_t s = 0; s < n; ++s)
+                clip.apply (y[s], gain[s] * side[s]);
+    }
+    for (size_t s = 0; s < n; ++s)
+        out[s] = finiteOutput (y[s] * makeup[s]);
+    return peak;
+}
+
+float outputRun (const OutputRows& rows, int begin, int end, const plim::ClipSettings& clip) noexcept
+{
+    const auto b = static_cast<size_t> (begin);
+    return outputSamples (rows.dry + b, rows.side + b, rows.gain + b, rows.makeup + b, rows.out + b, static_cast<size_t> (end - begin), clip);
+}
 } // namespace
+
+namespace plim
+{
 
 //==============================================================================
 SnareEngine::SidechainFilters::SidechainFilters() noexcept
@@ -146,16 +248,17 @@ void SnareEngine::SidechainFilters::processChunk (const ChunkRows& x, ChunkRows&
 void SnareEngine::prepare (double sampleRate, int numChannels)
 {
     config = plim::EngineConfig::forRate (sampleRate, numChannels);
-    const auto delay = static_cast<size_t> (config.delayLength);
-
-    dryDelay.assign (delay * static_cast<size_t> (config.numChannels), 0.0f);
-    sidechainDelay.assign (delay * static_cast<size_t> (config.numChannels), 0.0f);
-    knobDelay.assign (delay, knobTarget);
-    makeupDelay.assign (delay, appliedMakeupDb);
-    makeupGainDelay.assign (delay, makeupGainForDb (appliedMakeupDb));
-    windowBlock.assign (static_cast<size_t> (config.windowLength), 0.0f);
-    windowSuffix.assign (static_cast<size_t> (config.windowLength + 1), 0.0f);
-    smoothingRing.assign (static_cast<size_t> (config.smoothingLength), 0.0f);
+    const int delay = config.delayLength;
+    for (size_t c = 0; c < dryDelay.size(); ++c)
+    {
+        dryDelay[c].prepare (delay, 0.0f);
+        sidechainDelay[c].prepare (delay, 0.0f);
+    }
+    knobDelay.prepare (delay, knob.getTarget());
+    makeupDelay.prepare (delay, appliedMakeupDb);
+    makeupGainDelay.prepare (delay, makeupGainForDb (appliedMakeupDb));
+    lookAhead.prepare (config.windowLength);
+    smoothing.prepare (config.smoothingLength);
 
     filters.setCoefficients (plim::FourthOrderHighPass::butterworth (lowCornerAngular, config.sampleRate),
                              plim::FourthOrderHighPass::butterworth (highCornerAngular, config.sampleRate));
@@ -165,26 +268,21 @@ void SnareEngine::prepare (double sampleRate, int numChannels)
 
 void SnareEngine::reset() noexcept
 {
-    std::fill (dryDelay.begin(), dryDelay.end(), 0.0f);
-    std::fill (sidechainDelay.begin(), sidechainDelay.end(), 0.0f);
-    std::fill (smoothingRing.begin(), smoothingRing.end(), 0.0f);
-    std::fill (knobDelay.begin(), knobDelay.end(), knobTarget);
-    writeIndex = 0;
+    for (size_t c = 0; c < dryDelay.size(); ++c)
+    {
+        dryDelay[c].fill (0.0f);
+        sidechainDelay[c].fill (0.0f);
+    }
+    knobDelay.fill (knob.getTarget());
     dryMayHoldNonFinite = false;
 
     filters.clear();
 
     heldGrDb = 0.0f;
-    std::fill (windowBlock.begin(), windowBlock.end(), 0.0f);
-    std::fill (windowSuffix.begin(), windowSuffix.end(), 0.0f);
-    windowPrefix = 0.0f;
-    windowPosition = 0;
-    smoothingPos = 0;
-    smoothingSum = 0.0;
+    lookAhead.reset();
+    smoothing.reset();
 
-    knobCurrent = knobTarget;
-    rampStep = 0.0f;
-    rampRemaining = 0;
+    knob.setNow (knob.getTarget());
     detectorKnob = outputKnob = -1.0f;
 
     blockMaxGrDb = 0.0f;
@@ -196,89 +294,42 @@ void SnareEngine::reset() noexcept
            && appliedMakeupDb <= LoudnessMatcher::maxMakeupDb))
         appliedMakeupDb = 0.0;
     matcher.reset();
-    std::fill (makeupDelay.begin(), makeupDelay.end(), appliedMakeupDb);
+    makeupDelay.fill (appliedMakeupDb);
     appliedMakeupGain = makeupGainForDb (appliedMakeupDb);
-    std::fill (makeupGainDelay.begin(), makeupGainDelay.end(), appliedMakeupGain);
+    makeupGainDelay.fill (appliedMakeupGain);
 }
 
 void SnareEngine::setKnobNow (float value) noexcept
 {
     if (! isUsableKnob (value))
         return;
-    knobCurrent = knobTarget = plim::clampKnob (value);
-    rampRemaining = 0;
-    std::fill (knobDelay.begin(), knobDelay.end(), knobCurrent);
+    knob.setNow (plim::clampKnob (value));
+    knobDelay.fill (knob.getCurrent());
 }
 
 void SnareEngine::setKnobTarget (float value) noexcept
 {
-    if (! isUsableKnob (value))
-        return;
-    knobTarget = plim::clampKnob (value);
-    rampRemaining = config.rampLength;
-    rampStep = (knobTarget - knobCurrent) / static_cast<float> (config.rampLength);
+    if (isUsableKnob (value))
+        knob.setTarget (plim::clampKnob (value), config.rampLength);
 }
 
-inline void SnareEngine::stepKnobRamp() noexcept
+inline void SnareEngine::updateDetectorSettings (float knobValue) noexcept
 {
-    if (rampRemaining > 0)
-    {
-        --rampRemaining;
-        knobCurrent = rampRemaining == 0 ? knobTarget : knobCurrent + rampStep;
-    }
-}
-
-inline void SnareEngine::updateDetectorSettings() noexcept
-{
-    if (knobCurrent == detectorKnob)
+    if (knobValue == detectorKnob)
         return;
-    detectorKnob = knobCurrent;
-    const float k = plim::clampKnob (knobCurrent);
+    detectorKnob = knobValue;
+    const float k = plim::clampKnob (knobValue);
     thresholdDb = plim::thresholdDbForKnob (k);
     kneeStart = plim::dbToGain (thresholdDb - plim::kneeHalfWidthDb);
     sidechainBlend = plim::sidechainBlendForKnob (k);
 }
 
-inline float SnareEngine::nextSmoothedGainReductionDb (float gainReductionDb) noexcept
-{
-    heldGrDb = plim::holdAndFall (heldGrDb, config.releasePerSample, gainReductionDb);
-
-    // Sliding maximum over the last L + 1 samples, in blocks of that length:
-    // the larger of the running maximum since the current block began and the
-    // maximum of the previous block from the same position to its end, which
-    // one backward pass per block finds. Reductions are never negative, so 0
-    // stands for the samples before a reset.
-    const auto position = static_cast<size_t> (windowPosition);
-    windowBlock[position] = heldGrDb;
-    windowPrefix = std::max (windowPrefix, heldGrDb);
-    const float maximum = std::max (windowSuffix[position + 1], windowPrefix);
-    if (++windowPosition == config.windowLength)
-    {
-        windowPosition = 0;
-        windowPrefix = 0.0f;
-        for (size_t j = windowBlock.size(); j-- > 0;)
-            windowSuffix[j] = std::max (windowBlock[j], windowSuffix[j + 1]);
-    }
-
-    // Moving average over W samples; the sum is rebuilt once per lap so rounding cannot drift.
-    auto& slot = smoothingRing[static_cast<size_t> (smoothingPos)];
-    smoothingSum += static_cast<double> (maximum) - static_cast<double> (slot);
-    slot = maximum;
-    if (++smoothingPos == config.smoothingLength)
-    {
-        smoothingPos = 0;
-        smoothingSum = 0.0;
-        for (const float value : smoothingRing)
-            smoothingSum += static_cast<double> (value);
-    }
-    return static_cast<float> (smoothingSum / config.smoothingLength);
-}
-
 void SnareEngine::scrubDryDelay() noexcept
 {
-    for (auto& sample : dryDelay)
-        if (! std::isfinite (sample))
-            sample = 0.0f;
+    for (auto& line : dryDelay)
+        for (auto& sample : line.slots())
+            if (! std::isfinite (sample))
+                sample = 0.0f;
     dryMayHoldNonFinite = false;
 }
 
@@ -287,7 +338,7 @@ int SnareEngine::channelsToProcess (const float* const* channels, int numChannel
 {
     // An unprepared engine has no buffers yet, and a host may hand us nothing usable.
     const int n = std::min (numChannels, config.numChannels);
-    if (channels == nullptr || numSamples <= 0 || config.delayLength <= 0 || n <= 0 || knobDelay.empty())
+    if (channels == nullptr || numSamples <= 0 || config.delayLength <= 0 || n <= 0 || ! knobDelay.isPrepared())
         return 0;
     for (int c = 0; c < n; ++c)
         if (channels[c] == nullptr)
@@ -313,134 +364,127 @@ void SnareEngine::process (float* const* channels, int numChannels, int numSampl
 template <int numChannels>
 void SnareEngine::processChannels (float* const* channels, int numSamples) noexcept
 {
-    const int delay = config.delayLength;
     // Chunks no longer than the look-ahead: the make-up each sample of a chunk
     // has applied was targeted by an earlier chunk.
     const int chunkLength = std::min (LoudnessMatcher::maxChunk, config.lookahead);
-    auto& chunk = matcherChunk;
-    chunk.numChannels = numChannels;
-    float blockMax = 0.0f;
-    float clipPeak = 1.0f;
-
+    matcherChunk.numChannels = numChannels;
+    float blockMax = 0.0f, clipPeak = 1.0f;
     for (int start = 0; start < numSamples;)
     {
         // A chunk ends where the matcher's hop does.
         const int length = std::min ({ chunkLength, numSamples - start, matcher.samplesToHopEnd() });
-        chunk.length = length;
-
-        int appliedIndex = writeIndex; // writeIndex + s, wrapped, for each sample s of the chunk
-
-        // Side-chain high-passes over the chunk, on the input with non-finite samples silenced.
-        for (int c = 0; c < numChannels; ++c)
-        {
-            auto& dry = chunkDry[static_cast<size_t> (c)];
-            auto& measured = chunk.dry[static_cast<size_t> (c)];
-            for (int s = 0; s < length; ++s)
-            {
-                const float in = channels[c][start + s];
-                dry[static_cast<size_t> (s)] = std::isfinite (in) ? in : 0.0f;
-                measured[static_cast<size_t> (s)] = measuredSample (in);
-            }
-        }
-        filters.processChunk<numChannels> (chunk.dry, chunk.low, chunk.high, length);
-
-        // Detector: ramped knob, side-chain blend, gain computer, look-ahead and smoothing.
-        for (int s = 0; s < length; ++s)
-        {
-            const auto j = static_cast<size_t> (s);
-            stepKnobRamp();
-            updateDetectorSettings();
-
-            float u[numChannels], v[numChannels];
-            for (int c = 0; c < numChannels; ++c)
-            {
-                const auto ch = static_cast<size_t> (c);
-                u[c] = chunk.low[ch][j];
-                v[c] = chunk.high[ch][j];
-            }
-
-            const float g = sidechainBlend;
-            float detector = 0.0f, lowPeak = 0.0f, highPeak = 0.0f;
-            for (int c = 0; c < numChannels; ++c)
-            {
-                const auto ch = static_cast<size_t> (c);
-                const float lowMagnitude = std::abs (u[c]);
-                const float highMagnitude = std::abs (v[c]);
-                lowPeak = std::max (lowPeak, lowMagnitude);
-                highPeak = std::max (highPeak, highMagnitude);
-                if (g <= 0.0f)
-                    chunkSide[ch][j] = u[c];
-                else if (g >= 1.0f)
-                    chunkSide[ch][j] = v[c];
-                else
-                {
-                    chunkSide[ch][j] = (1.0f - g) * u[c] + g * v[c];
-                    detector = std::max (detector, (1.0f - g) * lowMagnitude + g * highMagnitude);
-                }
-            }
-            if (g <= 0.0f)
-                detector = lowPeak;
-            else if (g >= 1.0f)
-                detector = highPeak;
-
-            // Below the knee's lower edge nothing needs the logarithm.
-            float gainReductionDb = 0.0f;
-            if (detector > kneeStart)
-                gainReductionDb = plim::kneeGainReductionDb (plim::laneLevelToDb (detector) - thresholdDb);
-            const float smoothedDb = nextSmoothedGainReductionDb (gainReductionDb);
-            chunkGain[j] = smoothedDb;
-            blockMax = std::max (blockMax, smoothedDb);
-
-            chunk.knob[j] = knobCurrent;
-            chunk.lowPeak[j] = lowPeak;
-            chunk.highPeak[j] = highPeak;
-            // The make-up applied when this sample is reached: what the previous one read.
-            chunk.applied[j] = s == 0 ? appliedMakeupDb : makeupDelay[static_cast<size_t> (appliedIndex)];
-            appliedIndex = appliedIndex + 1 == delay ? 0 : appliedIndex + 1;
-        }
-
+        matcherChunk.length = length;
+        readInputs<numChannels> (channels, start, length);
+        filters.processChunk<numChannels> (matcherChunk.dry, matcherChunk.low, matcherChunk.high, length);
+        rampKnob (length);
+        detect<numChannels> (length);
+        blockMax = std::max (blockMax, holdLookAheadAndSmooth (length));
         reductionGains (chunkGain.data(), length);
-        matcher.matchChunk (chunk);
-        makeupGainsForDb (chunk.target.data(), chunkMakeupGain.data(), length);
-
-        // Output: the clip stage and the make-up follow the knob and the
-        // targets of L samples ago, in step with the delayed audio.
-        for (int s = 0; s < length; ++s)
-        {
-            const auto j = static_cast<size_t> (s);
-            const int w = writeIndex;
-            const int r = w + 1 == delay ? 0 : w + 1;
-            knobDelay[static_cast<size_t> (w)] = chunk.knob[j];
-            const float delayedKnob = knobDelay[static_cast<size_t> (r)];
-            if (delayedKnob != outputKnob)
-            {
-                outputKnob = delayedKnob;
-                clip = plim::ClipSettings::forKnob (delayedKnob);
-            }
-
-            makeupDelay[static_cast<size_t> (w)] = chunk.target[j];
-            makeupGainDelay[static_cast<size_t> (w)] = chunkMakeupGain[j];
-            appliedMakeupDb = makeupDelay[static_cast<size_t> (r)];
-            appliedMakeupGain = makeupGainDelay[static_cast<size_t> (r)];
-
-            const float gain = chunkGain[j];
-            for (int c = 0; c < numChannels; ++c)
-            {
-                const auto base = static_cast<size_t> (c * delay);
-                dryDelay[base + static_cast<size_t> (w)] = chunkDry[static_cast<size_t> (c)][j];
-                sidechainDelay[base + static_cast<size_t> (w)] = chunkSide[static_cast<size_t> (c)][j];
-                float y = gain * dryDelay[base + static_cast<size_t> (r)];
-                if (clip.clipOn)
-                    clipPeak = std::max (clipPeak, clip.apply (y, gain * sidechainDelay[base + static_cast<size_t> (r)]));
-                channels[c][start + s] = finiteOutput (y * appliedMakeupGain);
-            }
-            writeIndex = r;
-        }
+        delayMakeupTargets (length);
+        clipPeak = std::max (clipPeak, writeOutputs<numChannels> (channels, start, length));
         start += length;
     }
-
     blockMaxGrDb = blockMax;
     blockClipPeakDb = 20.0f * std::log10 (clipPeak);
+}
+
+template <int numChannels>
+void SnareEngine::readInputs (const float* const* channels, int start, int length) noexcept
+{
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+        readInputRow (channels[c] + start, chunkDry[c].data(), matcherChunk.dry[c].data(), length);
+}
+
+void SnareEngine::rampKnob (int length) noexcept
+{
+    for (size_t s = 0; s < static_cast<size_t> (length); ++s)
+        matcherChunk.knob[s] = knob.next();
+}
+
+template <int numChannels>
+void SnareEngine::detect (int length) noexcept
+{
+    // Mono reads its one channel twice and writes the second side-chain row unused.
+    auto& chunk = matcherChunk;
+    const size_t last = numChannels - 1;
+    const DetectorRows rows { { chunk.low[0].data(), chunk.low[last].data() },
+                              { chunk.high[0].data(), chunk.high[last].data() },
+                              { chunkSide[0].data(), chunkSide[1].data() },
+                              chunk.lowPeak.data(),
+                              chunk.highPeak.data(),
+                              chunkReduction.data() };
+    // The settings hold over each run of one knob value, and while no ramp runs, over the chunk.
+    for (int s = 0; s < length;)
+    {
+        const float k = chunk.knob[static_cast<size_t> (s)];
+        int end = s + 1;
+        while (end < length && chunk.knob[static_cast<size_t> (end)] == k)
+            ++end;
+        updateDetectorSettings (k);
+        detectRun (rows, s, end, sidechainBlend, kneeStart, thresholdDb);
+        s = end;
+    }
+}
+
+float SnareEngine::holdLookAheadAndSmooth (int length) noexcept
+{
+    // Each sample's held reduction starts from the previous one's: one lane, in order.
+    float most = 0.0f;
+    for (size_t s = 0; s < static_cast<size_t> (length); ++s)
+    {
+        heldGrDb = plim::holdAndFall (heldGrDb, config.releasePerSample, chunkReduction[s]);
+        const float smoothed = static_cast<float> (smoothing.push (lookAhead.push (heldGrDb)) / config.smoothingLength);
+        chunkGain[s] = smoothed;
+        most = std::max (most, smoothed);
+    }
+    return most;
+}
+
+void SnareEngine::delayMakeupTargets (int length) noexcept
+{
+    // The make-up applied when each sample is reached is what the one before read.
+    makeupDelay.readOldest (delayedMakeup.data(), length);
+    matcherChunk.applied[0] = appliedMakeupDb;
+    std::copy_n (delayedMakeup.begin(), length - 1, matcherChunk.applied.begin() + 1);
+    matcher.matchChunk (matcherChunk);
+    makeupDelay.writeNext (matcherChunk.target.data(), length);
+    makeupGainsForDb (matcherChunk.target.data(), chunkMakeupGain.data(), length);
+    makeupGainDelay.exchange (chunkMakeupGain.data(), delayedMakeupGain.data(), length);
+    appliedMakeupDb = delayedMakeup[static_cast<size_t> (length - 1)];
+    appliedMakeupGain = delayedMakeupGain[static_cast<size_t> (length - 1)];
+}
+
+template <int numChannels>
+float SnareEngine::writeOutputs (float* const* channels, int start, int length) noexcept
+{
+    // The clip stage and the make-up follow the knob and the targets of L
+    // samples ago, in step with the delayed audio.
+    knobDelay.exchange (matcherChunk.knob.data(), delayedKnob.data(), length);
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+    {
+        dryDelay[c].exchange (chunkDry[c].data(), delayedDry[c].data(), length);
+        sidechainDelay[c].exchange (chunkSide[c].data(), delayedSide[c].data(), length);
+    }
+    float peak = 1.0f;
+    for (int s = 0; s < length;)
+    {
+        const float k = delayedKnob[static_cast<size_t> (s)];
+        int end = s + 1;
+        while (end < length && delayedKnob[static_cast<size_t> (end)] == k)
+            ++end;
+        if (k != outputKnob)
+        {
+            outputKnob = k;
+            clip = plim::ClipSettings::forKnob (k);
+        }
+        for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+        {
+            const OutputRows rows { delayedDry[c].data(), delayedSide[c].data(), chunkGain.data(), delayedMakeupGain.data(), channels[c] + start };
+            peak = std::max (peak, outputRun (rows, s, end, clip));
+        }
+        s = end;
+    }
+    return peak;
 }
 
 //==============================================================================
@@ -460,13 +504,13 @@ void SnareEngine::processBypassed (float* const* channels, int numChannels, int 
 template <int numChannels>
 void SnareEngine::processChannelsBypassed (float* const* channels, int numSamples) noexcept
 {
-    const int delay = config.delayLength;
+    // The make-up lines move on with the others and keep what they hold.
+    makeupDelay.skip (numSamples);
+    makeupGainDelay.skip (numSamples);
     for (int i = 0; i < numSamples; ++i)
     {
-        stepKnobRamp();
-        const int w = writeIndex;
-        const int r = w + 1 == delay ? 0 : w + 1;
-        knobDelay[static_cast<size_t> (w)] = knobCurrent;
+        const float k = knob.next();
+        knobDelay.push (k);
 
         // The filters and delay lines stay warm, so processing resumes without a click.
         float in[numChannels], x[numChannels], u[numChannels], v[numChannels];
@@ -479,15 +523,13 @@ void SnareEngine::processChannelsBypassed (float* const* channels, int numSample
         }
         filters.process<numChannels> (x, u, v);
 
-        const float g = plim::sidechainBlendForKnob (plim::clampKnob (knobCurrent));
-        for (int c = 0; c < numChannels; ++c)
+        const float g = plim::sidechainBlendForKnob (plim::clampKnob (k));
+        for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
         {
             const float side = g <= 0.0f ? u[c] : (g >= 1.0f ? v[c] : (1.0f - g) * u[c] + g * v[c]);
-            const auto base = static_cast<size_t> (c * delay);
-            dryDelay[base + static_cast<size_t> (w)] = in[c];
-            sidechainDelay[base + static_cast<size_t> (w)] = side;
-            channels[c][i] = dryDelay[base + static_cast<size_t> (r)];
+            sidechainDelay[c].push (side);
+            channels[c][i] = dryDelay[c].push (in[c]);
         }
-        writeIndex = r;
     }
 }
+} // namespace plim

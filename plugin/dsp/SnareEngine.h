@@ -1,13 +1,20 @@
 #pragma once
 
-#include "Biquad.h"
-#include "EngineConfig.h"
-#include "KnobLaws.h"
-#include "LoudnessMatcher.h"
+#include "plugin/dsp/Biquad.h"
+#include "plugin/dsp/DelayRing.h"
+#include "plugin/dsp/EngineConfig.h"
+#include "plugin/dsp/KnobLaws.h"
+#include "plugin/dsp/KnobRamp.h"
+#include "plugin/dsp/LoudnessMatcher.h"
+#include "plugin/dsp/LookAheadMax.h"
+#include "plugin/dsp/MovingAverage.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
+
+namespace plim
+{
 
 // The whole signal path: a look-ahead peak limiter on a high-passed side-chain
 // whose threshold falls with the knob, a soft clip stage on the high band above
@@ -31,8 +38,8 @@ public:
     void setKnobNow (float value) noexcept;
     // Ramps to a knob value (0..100) over 20 ms from wherever the knob stands.
     void setKnobTarget (float value) noexcept;
-    float getKnobTarget() const noexcept { return knobTarget; }
-    float getKnobCurrent() const noexcept { return knobCurrent; }
+    float getKnobTarget() const noexcept { return knob.getTarget(); }
+    float getKnobCurrent() const noexcept { return knob.getCurrent(); }
 
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
     // The input delayed by the look-ahead, so bypass keeps the audio in time.
@@ -81,30 +88,31 @@ private:
     };
 
     int channelsToProcess (const float* const* channels, int numChannels, int numSamples) const noexcept;
-    void stepKnobRamp() noexcept;
-    void updateDetectorSettings() noexcept;
-    float nextSmoothedGainReductionDb (float gainReductionDb) noexcept;
+    void updateDetectorSettings (float knob) noexcept;
     void scrubDryDelay() noexcept;
+
+    // The stages of one chunk, in order.
+    template <int numChannels>
+    void readInputs (const float* const* channels, int start, int length) noexcept;
+    void rampKnob (int length) noexcept;
+    template <int numChannels>
+    void detect (int length) noexcept;
+    float holdLookAheadAndSmooth (int length) noexcept;
+    void delayMakeupTargets (int length) noexcept;
+    template <int numChannels>
+    float writeOutputs (float* const* channels, int start, int length) noexcept;
 
     plim::EngineConfig config;
 
-    std::vector<float> dryDelay, sidechainDelay, knobDelay;
-    std::vector<double> makeupDelay;
-    std::vector<float> makeupGainDelay; // the linear gain of each make-up in makeupDelay
-    int writeIndex = 0;
+    // Every delay line moves in step: what goes in comes out L samples later.
+    std::array<DelayRing<float>, 2> dryDelay, sidechainDelay;
+    DelayRing<float> knobDelay, makeupGainDelay; // the linear gain of each make-up in makeupDelay
+    DelayRing<double> makeupDelay;
 
-    std::vector<float> windowBlock, windowSuffix; // the look-ahead maximum's current block, the previous block's suffix maxima
-    float windowPrefix = 0.0f;
-    int windowPosition = 0;
-
-    std::vector<float> smoothingRing;
-    int smoothingPos = 0;
-    double smoothingSum = 0.0;
-
+    LookAheadMax<float> lookAhead;
+    MovingAverage<float, double> smoothing;
     SidechainFilters filters;
-
-    float knobCurrent = 30.0f, knobTarget = 30.0f, rampStep = 0.0f;
-    int rampRemaining = 0;
+    KnobRamp<float> knob;
 
     float detectorKnob = -1.0f, thresholdDb = 0.0f, kneeStart = 1.0f, sidechainBlend = 0.0f;
     float outputKnob = -1.0f;
@@ -118,8 +126,11 @@ private:
 
     LoudnessMatcher matcher;
 
-    // One chunk of samples between the detector, the matcher and the output.
+    // One chunk of samples between the stages, the matcher and the output.
+    using Row = std::array<float, LoudnessMatcher::maxChunk>;
     LoudnessMatcher::Chunk matcherChunk;
-    LoudnessMatcher::ChunkRows chunkDry {}, chunkSide {};
-    std::array<float, LoudnessMatcher::maxChunk> chunkGain {}, chunkMakeupGain {};
+    LoudnessMatcher::ChunkRows chunkDry {}, chunkSide {}, delayedDry {}, delayedSide {};
+    Row chunkReduction {}, chunkGain {}, chunkMakeupGain {}, delayedKnob {}, delayedMakeupGain {};
+    std::array<double, LoudnessMatcher::maxChunk> delayedMakeup {};
 };
+} // namespace plim

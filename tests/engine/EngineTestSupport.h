@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SnareEngine.h"
+#include "plugin/dsp/SnareEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +42,7 @@ inline std::vector<float> sine (double hz, double sampleRate, int length, float 
 }
 
 // The smoothed gain reduction of every sample: one-sample blocks report it as the block maximum.
-inline std::vector<float> gainReductionTrace (SnareEngine& engine, std::vector<float> mono)
+inline std::vector<float> gainReductionTrace (plim::SnareEngine& engine, std::vector<float> mono)
 {
     std::vector<float> trace;
     for (auto& sample : mono)

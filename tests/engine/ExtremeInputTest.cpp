@@ -36,7 +36,7 @@ struct Trace
 
 Trace run (float knob, const Event* event, double seconds)
 {
-    SnareEngine engine;
+    plim::SnareEngine engine;
     engine.prepare (rate, 2);
     engine.setKnobNow (knob);
     Trace t;

@@ -1,4 +1,4 @@
-#include "FastMath.h"
+#include "plugin/dsp/FastMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Biquad.h"
+#include "plugin/dsp/Biquad.h"
 #include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "EngineConfig.h"
-#include "KnobLaws.h"
+#include "plugin/dsp/EngineConfig.h"
+#include "plugin/dsp/KnobLaws.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-SnareEngine makeEngine (float knob, int channels = 1, double sampleRate = rate)
+plim::SnareEngine makeEngine (float knob, int channels = 1, double sampleRate = rate)
 {
-    SnareEngine engine;
+    plim::SnareEngine engine;
     engine.prepare (sampleRate, channels);
     engine.setKnobNow (knob);
     return engine;
@@ -268,7 +268,7 @@ TEST (Bypass, PassesNonFiniteSamplesButProcessingNeverDoes)
 
 TEST (Engine, IgnoresUnusableCallsAndKnobValues)
 {
-    SnareEngine unprepared;
+    plim::SnareEngine unprepared;
     float sample = 0.5f;
     float* p = &sample;
     unprepared.process (&p, 1, 1);

@@ -26,7 +26,7 @@ public:
     {
         const float u = filter (low, lowState, x);
         const float v = filter (high, highState, x);
-        LoudnessMatcher::Input in;
+        plim::LoudnessMatcher::Input in;
         in.dry = &x;
         in.lowPeak = std::abs (u);
         in.highPeak = std::abs (v);
@@ -36,7 +36,7 @@ public:
         return matcher.matchStep (in, knob, applied);
     }
 
-    LoudnessMatcher matcher;
+    plim::LoudnessMatcher matcher;
 
 private:
     static float filter (const plim::FourthOrderHighPass& f, double* s, float x)
@@ -49,9 +49,9 @@ private:
     double lowState[4] {}, highState[4] {};
 };
 
-SnareEngine makeEngine (float knob, double sampleRate = rate)
+plim::SnareEngine makeEngine (float knob, double sampleRate = rate)
 {
-    SnareEngine engine;
+    plim::SnareEngine engine;
     engine.prepare (sampleRate, 2);
     engine.setKnobNow (knob);
     return engine;
@@ -83,7 +83,7 @@ TEST (Matcher, SignalUnderEveryThresholdNeedsNoMakeup)
     enginetest::run (engine, audio);
     const auto& matcher = engine.getMatcher();
     ASSERT_GT (matcher.getInputPower(), 1e-10);
-    for (int p = 0; p < LoudnessMatcher::numProbes; ++p)
+    for (int p = 0; p < plim::LoudnessMatcher::numProbes; ++p)
         EXPECT_EQ (matcher.getProbePower (p), matcher.getInputPower()) << p;
     EXPECT_EQ (engine.appliedMakeupDb, 0.0);
 }
@@ -122,13 +122,13 @@ TEST (Matcher, ClampsEachProbeToMinus12AndPlus36)
     EXPECT_EQ (hot.matcher.makeupForProbe (14, 0.0), 36.0);
 
     // A tiny mean signal under a loud high band: probe 100's clip stage makes it louder than the input.
-    LoudnessMatcher loud;
+    plim::LoudnessMatcher loud;
     loud.prepare (plim::EngineConfig::forRate (rate, 1));
     loud.reset();
     const auto tone = enginetest::sine (1000.0, rate, static_cast<int> (rate), 1.0f);
     for (const float x : tone)
     {
-        LoudnessMatcher::Input in;
+        plim::LoudnessMatcher::Input in;
         const float quiet = 0.001f * x;
         in.dry = &quiet;
         in.lowPeak = in.highPeak = 1.0f;
@@ -320,7 +320,7 @@ TEST (Matcher, LeadingSilenceChangesNothing)
 namespace
 {
 // The make-up applied at the end of every 10 ms of a render, from a fresh engine.
-std::vector<double> makeupTrace (SnareEngine& engine, Channels audio)
+std::vector<double> makeupTrace (plim::SnareEngine& engine, Channels audio)
 {
     std::vector<double> trace;
     const auto step = static_cast<size_t> (rate / 100);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Biquad.h"
+#include "plugin/dsp/Biquad.h"
 
 #include <array>
 #include <cstdint>

@@ -52,7 +52,7 @@ TEST (EngineAgainstReference, StaysWithinOneMillionthOnTestSignals)
         }
         auto expected = audio;
 
-        SnareEngine engine;
+        plim::SnareEngine engine;
         ReferenceEngine reference;
         engine.prepare (c.rate, c.channels);
         reference.prepare (c.rate, c.channels);

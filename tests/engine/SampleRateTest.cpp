@@ -25,7 +25,7 @@ TEST_P (EveryRate, StaysFiniteWithStableFilters)
     const double rate = GetParam();
     for (const float knob : { 50.0f, 100.0f })
     {
-        SnareEngine engine;
+        plim::SnareEngine engine;
         engine.prepare (rate, 2);
         engine.setKnobNow (knob);
         EXPECT_TRUE (isStable (engine.getMatcher().getShelf())) << rate;
@@ -41,8 +41,8 @@ TEST_P (EveryRate, StaysFiniteWithStableFilters)
             engine.process (chunk, 2, std::min (block, length - start));
             ASSERT_TRUE (std::isfinite (engine.blockMaxGrDb) && std::isfinite (engine.blockClipPeakDb)) << rate << " at " << start;
             ASSERT_TRUE (std::isfinite (engine.appliedMakeupDb)) << rate << " at " << start;
-            ASSERT_GE (engine.appliedMakeupDb, LoudnessMatcher::minMakeupDb);
-            ASSERT_LE (engine.appliedMakeupDb, LoudnessMatcher::maxMakeupDb);
+            ASSERT_GE (engine.appliedMakeupDb, plim::LoudnessMatcher::minMakeupDb);
+            ASSERT_LE (engine.appliedMakeupDb, plim::LoudnessMatcher::maxMakeupDb);
         }
         int nonFinite = 0;
         for (const auto& channel : audio)

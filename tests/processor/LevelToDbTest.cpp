@@ -1,4 +1,4 @@
-#include "plugin/dsp/KnobLaws.h"
+#include "plugin/dsp/Decibels.h"
 
 #include <gtest/gtest.h>
 

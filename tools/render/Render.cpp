@@ -4,7 +4,7 @@
 #include "InputAudio.h"
 #include "Loudness.h"
 #include "plugin/PlimProcessor.h"
-#include "plugin/dsp/KnobLaws.h"
+#include "plugin/dsp/Decibels.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include "Settling.h"
 
 #include "Loudness.h"
-#include "SnareEngine.h"
+#include "plugin/dsp/SnareEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@ double MakeupTrace::at (double seconds) const noexcept
 Render render (const juce::AudioBuffer<float>& input, double sampleRate, float knob, int warmPasses)
 {
     const int channels = input.getNumChannels();
-    SnareEngine engine;
+    plim::SnareEngine engine;
     engine.prepare (sampleRate, channels);
     engine.setKnobNow (knob);
     const int block = std::max (1, static_cast<int> (std::lround (0.01 * sampleRate)));

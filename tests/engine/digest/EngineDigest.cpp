@@ -2,7 +2,7 @@
 // settings, channel counts and rates. Built once with the dispatching lane
 // loops and once with the generic ones: the two must print the same.
 #include "DemoSnare.h"
-#include "SnareEngine.h"
+#include "plugin/dsp/SnareEngine.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -31,7 +31,7 @@ int main()
     for (const auto& c : cases)
     {
         auto audio = plim::makeDemoSnare (c.rate, 6.0, c.channels).channels;
-        SnareEngine engine;
+        plim::SnareEngine engine;
         engine.prepare (c.rate, c.channels);
         engine.setKnobNow (c.knob);
         const int length = static_cast<int> (audio[0].size());
