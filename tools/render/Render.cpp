@@ -81,8 +81,7 @@ StreamedAudio processStream (int channels, juce::int64 length, double sampleRate
         return result;
     result.laidOut = true;
 
-    if (auto* parameter = processor.parameters.getParameter ("plim"))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (options.knob));
+    processor.knob() = options.knob;
 
     processor.setRateAndBufferSizeDetails (sampleRate, block);
     processor.prepareToPlay (sampleRate, block);
@@ -95,6 +94,7 @@ StreamedAudio processStream (int channels, juce::int64 length, double sampleRate
     juce::AudioBuffer<float> buffer (channels, block);
     juce::MidiBuffer midi;
     juce::int64 lastReported = -1;
+    auto blocksSeen = processor.meters.blockCount();
 
     for (juce::int64 pos = 0; pos < total; pos += block)
     {
@@ -119,7 +119,7 @@ StreamedAudio processStream (int channels, juce::int64 length, double sampleRate
         else
             processor.processBlock (buffer, midi);
 
-        result.maxGainReductionDb = juce::jmax (result.maxGainReductionDb, processor.grPeakDb.exchange (0.0f));
+        result.maxGainReductionDb = juce::jmax (result.maxGainReductionDb, processor.meters.take (blocksSeen).grDb);
 
         // Output sample j comes from processed sample j + shift.
         const juce::int64 first = juce::jmax<juce::int64> (pos, shift);
@@ -138,7 +138,7 @@ StreamedAudio processStream (int channels, juce::int64 length, double sampleRate
         }
     }
 
-    result.finalMakeupDb = processor.makeupDb.load();
+    result.finalMakeupDb = processor.meters.makeupDb();
     processor.releaseResources();
     return result;
 }

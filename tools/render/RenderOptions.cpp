@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 
+#include "tools/common/KnobText.h"
 #include "tools/common/ParseNumber.h"
 
 #include <cmath>
@@ -55,9 +56,9 @@ ParsedCommand parseCommandLine (const juce::StringArray& args, const juce::File&
             juce::String text;
             double value = 0.0;
             if (! takeValue (text))
-                return failure ("--plim needs a value from 0 to 100");
-            if (! parseNumber (text, value) || value < 0.0 || value > 100.0)
-                return failure ("--plim value '" + text + "' is out of range (0 to 100)");
+                return failure ("--plim needs a value from " + knobRangeText());
+            if (! parseNumber (text, value) || ! isKnobValue (value))
+                return failure ("--plim value '" + text + "' is out of range (" + knobRangeText() + ")");
             result.options.knob = static_cast<float> (value);
         }
         else if (arg == "--block")
@@ -94,24 +95,24 @@ ParsedCommand parseCommandLine (const juce::StringArray& args, const juce::File&
 
 juce::String usageText()
 {
-    return "Usage: plim-render [options] INPUT OUTPUT\n"
-           "       plim-render [options] --demo OUTPUT\n"
-           "       plim-render --describe\n"
-           "\n"
-           "Runs Plim over an audio file (WAV, AIFF or FLAC; mono or stereo) and writes\n"
-           "a WAV file at the input's bit depth.\n"
-           "\n"
-           "Options:\n"
-           "  --plim VALUE     the knob, 0 to 100 (default 30)\n"
-           "  --block N        host block size in samples (default 512)\n"
-           "  --bypass         run the host's bypass path instead of the processor\n"
-           "  --keep-latency   keep the plug-in's latency at the start of the output\n"
-           "                   (by default the output lines up with the input)\n"
-           "  --demo           render the built-in snare demo instead of INPUT\n"
-           "  --describe       print what the plug-in declares to an AAX host\n"
-           "  --force          overwrite an existing OUTPUT\n"
-           "  --quiet          print nothing but errors\n"
-           "  --help           show this text\n"
-           "  --version        show the version\n";
+    return juce::String ("Usage: plim-render [options] INPUT OUTPUT\n"
+                         "       plim-render [options] --demo OUTPUT\n"
+                         "       plim-render --describe\n"
+                         "\n"
+                         "Runs Plim over an audio file (WAV, AIFF or FLAC; mono or stereo) and writes\n"
+                         "a WAV file at the input's bit depth.\n"
+                         "\n"
+                         "Options:\n")
+           + "  --plim VALUE     the knob, " + knobRangeText() + " (default " + knobDefaultText() + ")\n"
+           + "  --block N        host block size in samples (default 512)\n"
+             "  --bypass         run the host's bypass path instead of the processor\n"
+             "  --keep-latency   keep the plug-in's latency at the start of the output\n"
+             "                   (by default the output lines up with the input)\n"
+             "  --demo           render the built-in snare demo instead of INPUT\n"
+             "  --describe       print what the plug-in declares to an AAX host\n"
+             "  --force          overwrite an existing OUTPUT\n"
+             "  --quiet          print nothing but errors\n"
+             "  --help           show this text\n"
+             "  --version        show the version\n";
 }
 } // namespace plim

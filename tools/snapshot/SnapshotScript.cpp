@@ -53,8 +53,7 @@ private:
 juce::Image renderSnapshot (const SnapshotOptions& options)
 {
     PlimProcessor processor;
-    auto* knob = processor.parameters.getParameter ("plim");
-    knob->setValueNotifyingHost (knob->convertTo0to1 (options.knob));
+    processor.knob() = options.knob;
 
     // The reduced face is what an editor shows when a scene layer is missing.
     const PlimArtWithout withoutBell ({ "bell" });
