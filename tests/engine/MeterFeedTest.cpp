@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+void expectPeaks (const plim::MeterTake& take, float grDb, float clipDb, float inputPeak)
+{
+    EXPECT_EQ (take.grDb, grDb);
+    EXPECT_EQ (take.clipDb, clipDb);
+    EXPECT_EQ (take.inputPeak, inputPeak);
+}
+} // namespace
+
 // The feed's rules on one thread; the same under two threads is the processor's
 // threaded suite.
 TEST (MeterFeed, PeaksWaitForALookThatSeesTheCounterMove)
@@ -16,20 +26,14 @@ TEST (MeterFeed, PeaksWaitForALookThatSeesTheCounterMove)
     const auto first = feed.take (seen);
     EXPECT_TRUE (first.moved);
     EXPECT_EQ (seen, 2);
-    EXPECT_EQ (first.grDb, 6.0f);
-    EXPECT_EQ (first.clipDb, 1.5f);
-    EXPECT_EQ (first.inputPeak, 0.25f);
+    expectPeaks (first, 6.0f, 1.5f, 0.25f);
     EXPECT_EQ (feed.makeupDb(), 4.0f);
 
     // A take starts new peak periods: a quieter block reports its own peaks.
     feed.publish (1.0f, 0.0f, 0.0625f, 4.0f);
-    const auto second = feed.take (seen);
-    EXPECT_EQ (second.grDb, 1.0f);
-    EXPECT_EQ (second.clipDb, 0.0f);
-    EXPECT_EQ (second.inputPeak, 0.0625f);
+    expectPeaks (feed.take (seen), 1.0f, 0.0f, 0.0625f);
 
-    // A look that finds the counter standing reads nothing and leaves the peaks for
-    // the next one, so a value raised just before its block is counted is not lost.
+    // A look that finds the counter standing reads nothing.
     const auto stale = feed.take (seen);
     EXPECT_FALSE (stale.moved);
     EXPECT_EQ (stale.grDb, 0.0f);
@@ -44,14 +48,11 @@ TEST (MeterFeed, BypassAndTheGainReductionOnlyReader)
     // Bypass clears the gain reduction and leaves the other values standing.
     feed.publish (9.0f, 2.0f, 0.5f, 7.0f);
     feed.publishBypassed();
-    const auto bypassed = feed.take (seen);
-    EXPECT_EQ (bypassed.grDb, 0.0f);
-    EXPECT_EQ (bypassed.clipDb, 2.0f);
-    EXPECT_EQ (bypassed.inputPeak, 0.5f);
+    expectPeaks (feed.take (seen), 0.0f, 2.0f, 0.5f);
     EXPECT_EQ (feed.makeupDb(), 7.0f);
 
-    // The reader that shows only the gain reduction takes it whether the counter moved
-    // or not, and drops the other peaks so they cannot pile up for anyone.
+    // The reader that shows only the gain reduction takes it and drops the other
+    // peaks, so they cannot pile up for anyone.
     feed.publish (5.0f, 2.0f, 0.5f, 7.0f);
     const auto light = feed.takeGainReduction (seen);
     EXPECT_TRUE (light.moved);
@@ -59,7 +60,5 @@ TEST (MeterFeed, BypassAndTheGainReductionOnlyReader)
     EXPECT_FALSE (feed.takeGainReduction (seen).moved);
 
     feed.publish (0.0f, 0.0f, 0.0f, 7.0f);
-    const auto after = feed.take (seen);
-    EXPECT_EQ (after.clipDb, 0.0f);
-    EXPECT_EQ (after.inputPeak, 0.0f);
+    expectPeaks (feed.take (seen), 0.0f, 0.0f, 0.0f);
 }
