@@ -27,9 +27,8 @@ PlimEditor::PlimEditor (PlimProcessor& processorToEdit)
 PlimEditor::PlimEditor (PlimProcessor& processorToEdit, const zr::ArtSource& source)
     : zr::EditorBase (processorToEdit, source, plimEditorIdentity(), canvasWidth, canvasHeight),
       processor (processorToEdit),
-      knob (processorToEdit.parameters, "plim", "Plim"),
-      layout (FaceLayout::read (art.description)),
-      knobRaw (processorToEdit.parameters.getRawParameterValue ("plim"))
+      knob (processorToEdit.knob(), plim::knob::name),
+      layout (FaceLayout::read (art.description))
 {
     redKnobLook.art = &art;
 
@@ -52,7 +51,7 @@ PlimEditor::PlimEditor (PlimProcessor& processorToEdit, const zr::ArtSource& sou
 
     addChildComponent (devReadout);
 
-    lastBlockCounter = (int) processor.blockCounter.load();
+    lastBlockCounter = processor.meters.blockCount();
 
     frameTimer.callback = [this] { frameStep (juce::Time::getMillisecondCounterHiRes()); };
     frameTimer.startTimerHz (scene ? 60 : 30);
@@ -90,8 +89,7 @@ void PlimEditor::frameStep (double nowMs)
 
 float PlimEditor::knobValue() const
 {
-    const float v = knobRaw != nullptr ? knobRaw->load() : 30.0f;
-    return std::isfinite (v) ? v : 30.0f;
+    return processor.knobValue();
 }
 
 //==============================================================================

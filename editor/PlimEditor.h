@@ -234,7 +234,6 @@ private:
     std::unique_ptr<juce::SliderParameterAttachment> dialAttachment;
 
     const FaceLayout layout;
-    std::atomic<float>* knobRaw = nullptr;
     bool scene = false;
 
     // Tick state.

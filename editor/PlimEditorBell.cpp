@@ -23,7 +23,7 @@ void PlimEditor::setUpDial()
     dial.setHelpText (knob.slider.getHelpText() + bellHelpText);
     dial.setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
-    auto* parameter = processor.parameters.getParameter ("plim");
+    juce::RangedAudioParameter* parameter = &processor.knob();
 
     knobParameter = parameter;
 
@@ -63,7 +63,7 @@ void PlimEditor::setUpDial()
 float PlimEditor::bellAngle() const
 {
     // 2 degrees per unit; the picture shows the default, 30, unrotated.
-    return (knobValue() - 30.0f) * 2.0f + layout.bellAngle;
+    return (knobValue() - plim::knob::defaultValue) * 2.0f + layout.bellAngle;
 }
 
 void PlimEditor::RoundDial::mouseEnter (const juce::MouseEvent& e)

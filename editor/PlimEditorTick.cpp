@@ -141,9 +141,9 @@ void PlimEditor::tick (float dt)
 
 bool PlimEditor::readMeters()
 {
-    const int counter = (int) processor.blockCounter.load();
+    const auto take = processor.meters.take (lastBlockCounter);
 
-    if (counter == lastBlockCounter)
+    if (! take.moved)
     {
         staleTicks = juce::jmin (staleTicks + 1, staleCap);
 
@@ -157,11 +157,10 @@ bool PlimEditor::readMeters()
         return false;
     }
 
-    lastBlockCounter = counter;
     staleTicks = 0;
-    grDb = juce::jmax (0.0f, finiteOr (processor.grPeakDb.exchange (0.0f), 0.0f));
-    inputDb = plim::levelToDb (processor.inputPeak.exchange (0.0f), silentDb);
-    clipDb = juce::jmax (0.0f, finiteOr (processor.clipPeakDb.exchange (0.0f), 0.0f));
+    grDb = juce::jmax (0.0f, finiteOr (take.grDb, 0.0f));
+    inputDb = plim::levelToDb (take.inputPeak, silentDb);
+    clipDb = juce::jmax (0.0f, finiteOr (take.clipDb, 0.0f));
     return true;
 }
 
@@ -431,7 +430,7 @@ void PlimEditor::updateCrowd (float dt)
 
     if (active)
     {
-        const float makeup = finiteOr (processor.makeupDb.load(), 0.0f);
+        const float makeup = finiteOr (processor.meters.makeupDb(), 0.0f);
         target = juce::jlimit (0.0f, 1.0f, juce::jlimit (0.0f, 1.0f, makeup / fullCrowdMakeupDb) * crowdMakeupShare + crowdBase + excitement * crowdExcitementShare);
         tau = target > crowd ? crowdRiseSeconds : crowdFallSeconds;
     }
@@ -541,13 +540,9 @@ void PlimEditor::updateClang()
 void PlimEditor::tickReducedLight (float dt)
 {
     // This face shows neither the input nor the clip peak; it only keeps them from piling up.
-    const float g = juce::jmax (0.0f, finiteOr (processor.grPeakDb.exchange (0.0f), 0.0f));
-    processor.inputPeak.store (0.0f);
-    processor.clipPeakDb.store (0.0f);
-
-    const int counter = (int) processor.blockCounter.load();
-    lightStaleTicks = counter == lastBlockCounter ? juce::jmin (lightStaleTicks + 1, staleCap) : 0;
-    lastBlockCounter = counter;
+    const auto take = processor.meters.takeGainReduction (lastBlockCounter);
+    const float g = juce::jmax (0.0f, finiteOr (take.grDb, 0.0f));
+    lightStaleTicks = take.moved ? 0 : juce::jmin (lightStaleTicks + 1, staleCap);
 
     lightHeldDb = juce::jmax (lightHeldDb - heldFallDbPerSecond * dt, g, 0.0f);
 

@@ -10,10 +10,8 @@
 
 namespace
 {
-const juce::String parameterId { "plim" };
 const juce::Identifier stateType { "STATE" };
 const juce::Identifier paramTag { "PARAM" };
-constexpr float defaultKnob = 30.0f;
 
 // The saved tree is two levels deep. The framework's XML parser, the tree built
 // from it and the state that replaces ours all recurse once per level, so a
@@ -39,30 +37,36 @@ PlimProcessor::PlimProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, stateType, createParameterLayout())
+      parameters (*this, nullptr, stateType, createParameterLayout()),
+      knobParameter (findKnob (parameters)),
+      knobRaw (parameters.getRawParameterValue (plim::knob::id))
 {
-    knobValue = parameters.getRawParameterValue (parameterId);
     // A host may ask before it prepares: the look-ahead at the engine's default rate.
     setLatencySamples (engine.getLatencySamples());
 }
 
 juce::String PlimProcessor::valueToText (float value)
 {
-    // Whatever a host sends shows as the value the engine works with (readKnob):
-    // clamped to the range, and the default for what is not a number.
-    const float shown = std::isfinite (value) ? juce::jlimit (0.0f, 100.0f, value) : defaultKnob;
-    // nearbyint follows the default rounding mode: to nearest, halves to even.
-    return juce::String (static_cast<int> (std::nearbyint (shown)));
+    // Whatever a host sends shows as the value the engine works with.
+    return juce::String (plim::knob::shownValue (value));
+}
+
+juce::AudioParameterFloat& PlimProcessor::findKnob (juce::AudioProcessorValueTreeState& state)
+{
+    // The layout holds exactly this parameter, so it is always there.
+    auto* knob = dynamic_cast<juce::AudioParameterFloat*> (state.getParameter (plim::knob::id));
+    jassert (knob != nullptr);
+    return *knob;
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout PlimProcessor::createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (std::make_unique<juce::AudioParameterFloat> (
-        juce::ParameterID { parameterId, 1 },
-        "Plim",
-        juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f, 1.0f, false),
-        defaultKnob,
+        juce::ParameterID { plim::knob::id, plim::knob::idVersion },
+        plim::knob::name,
+        juce::NormalisableRange<float> (plim::knob::minimum, plim::knob::maximum, plim::knob::step, 1.0f, false),
+        plim::knob::defaultValue,
         juce::AudioParameterFloatAttributes().withStringFromValueFunction (
             [] (float value, int) { return valueToText (value); })));
     return layout;
@@ -89,18 +93,17 @@ bool PlimProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return input == output;
 }
 
-float PlimProcessor::readKnob() const noexcept
+float PlimProcessor::knobValue() const noexcept
 {
     // A host can deliver anything, NaN included; the engine only ever sees 0..100.
-    const float value = knobValue->load();
-    return std::isfinite (value) ? juce::jlimit (0.0f, 100.0f, value) : defaultKnob;
+    return plim::knob::sanitised (knobRaw->load());
 }
 
 void PlimProcessor::prepareToPlay (double sampleRate, int)
 {
     // The engine is always sized for two channels, whatever the layout.
     engine.prepare (sampleRate, 2);
-    engine.setKnobNow (readKnob());
+    engine.setKnobNow (knobValue());
     setLatencySamples (engine.getLatencySamples());
 }
 
@@ -123,17 +126,13 @@ void PlimProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     for (int channel = 0; channel < n; ++channel)
         peak = juce::jmax (peak, buffer.getMagnitude (channel, 0, numSamples));
 
-    const float knob = readKnob();
+    const float knob = knobValue();
     if (knob != engine.getKnobTarget())
         engine.setKnobTarget (knob);
 
     engine.process (buffer.getArrayOfWritePointers(), n, numSamples);
 
-    plim::raiseToMax (grPeakDb, engine.blockMaxGrDb);
-    plim::raiseToMax (clipPeakDb, engine.blockClipPeakDb);
-    plim::raiseToMax (inputPeak, peak);
-    makeupDb.store (static_cast<float> (engine.appliedMakeupDb));
-    ++blockCounter;
+    meters.publish (engine.blockMaxGrDb, engine.blockClipPeakDb, peak, static_cast<float> (engine.appliedMakeupDb));
 }
 
 void PlimProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -143,8 +142,7 @@ void PlimProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce
     const int n = clearUnusedChannels (buffer);
     engine.processBypassed (buffer.getArrayOfWritePointers(), n, buffer.getNumSamples());
 
-    grPeakDb.store (0.0f);
-    ++blockCounter;
+    meters.publishBypassed();
 }
 
 void PlimProcessor::getStateInformation (juce::MemoryBlock& destData)

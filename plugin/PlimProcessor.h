@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include "plugin/dsp/KnobParameter.h"
+#include "plugin/dsp/MeterFeed.h"
 #include "plugin/dsp/SnareEngine.h"
 
 #include <atomic>
@@ -20,6 +22,11 @@ public:
 
     // The parameter's text: the value rounded to the nearest integer, halves to even.
     static juce::String valueToText (float value);
+
+    // The knob, the one parameter: everything that shows or sets it reaches it here.
+    juce::AudioParameterFloat& knob() const noexcept { return knobParameter; }
+    // The knob's value as the engine takes it (0..100, the default for what is not a number).
+    float knobValue() const noexcept;
 
     const juce::String getName() const override;
     bool acceptsMidi() const override { return false; }
@@ -55,26 +62,19 @@ public:
 
     juce::AudioProcessorValueTreeState parameters;
 
-    // Meter feed for the editor: three peaks the editor exchanges with 0, the
-    // latest make-up gain, and a counter that tells whether audio flows.
-    std::atomic<float> grPeakDb { 0.0f };
-    std::atomic<float> makeupDb { 0.0f };
-    std::atomic<float> clipPeakDb { 0.0f };
-    std::atomic<float> inputPeak { 0.0f };
-    std::atomic<std::int32_t> blockCounter { 0 };
-
-    static_assert (std::atomic<float>::is_always_lock_free, "meter values must be lock-free");
-    static_assert (std::atomic<std::int32_t>::is_always_lock_free, "block counter must be lock-free");
+    // What each block tells the editor: published here, taken by the face.
+    plim::MeterFeed meters;
 
     // The VST3 wrapper asks here whether the state it just handed over was taken;
     // every other id is not ours to answer.
     std::int32_t queryIAudioProcessor (const Steinberg::TUID iid, void** obj) override;
 
 private:
-    float readKnob() const noexcept;
+    static juce::AudioParameterFloat& findKnob (juce::AudioProcessorValueTreeState& state);
     int clearUnusedChannels (juce::AudioBuffer<float>& buffer) const noexcept;
 
-    std::atomic<float>* knobValue = nullptr;
+    juce::AudioParameterFloat& knobParameter;
+    std::atomic<float>* knobRaw = nullptr;
     bool lastStateTaken = true;
     plim::SnareEngine engine;
 

@@ -21,7 +21,6 @@ struct PlayingFace
     {
         editor->setSize (840, 630);
         editor->onRepaintRequest = [this] (juce::Rectangle<float>, juce::Rectangle<int> e) { dirty.add (e); };
-        processor.makeupDb.store (12.0f);
     }
 
     /** One block and one frame; returns the rectangles the frame asked to repaint. */
@@ -32,10 +31,7 @@ struct PlayingFace
         if (playing)
         {
             const bool onBeat = count++ % 24 == 0;
-            processor.inputPeak.store (onBeat ? 0.5f : 0.02f);
-            processor.grPeakDb.store (onBeat ? 10.0f : 0.0f);
-            processor.clipPeakDb.store (onBeat ? 1.0f : 0.0f);
-            processor.blockCounter.fetch_add (1);
+            processor.meters.publish (onBeat ? 10.0f : 0.0f, onBeat ? 1.0f : 0.0f, onBeat ? 0.5f : 0.02f, 12.0f);
         }
 
         editor->tick (1.0f / 60.0f);

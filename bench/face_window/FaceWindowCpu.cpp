@@ -69,7 +69,7 @@ private:
 
 int main (int argc, char** argv)
 {
-    const float knob = argc > 1 ? (float) std::atof (argv[1]) : 30.0f;
+    const float knob = argc > 1 ? (float) std::atof (argv[1]) : plim::knob::defaultValue;
     const double seconds = argc > 2 ? std::atof (argv[2]) : 10.0;
     const int width = argc > 3 ? std::atoi (argv[3]) : 840;
 
@@ -79,8 +79,7 @@ int main (int argc, char** argv)
     constexpr int blockSize = 512;
 
     PlimProcessor processor;
-    auto* parameter = processor.parameters.getParameter ("plim");
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (knob));
+    processor.knob() = knob;
     processor.setPlayConfigDetails (2, 2, rate, blockSize);
     processor.prepareToPlay (rate, blockSize);
 

@@ -61,7 +61,7 @@ juce::MouseEvent mouseOn (juce::Component& c, juce::ModifierKeys mods, int click
 TEST_F (FaceTest, DoubleClickAndAltClickReturnTheBellToThirty)
 {
     auto& dial = face->dial();
-    const auto value = [this] { return processor.parameters.getRawParameterValue ("plim")->load(); };
+    const auto value = [this] { return processor.knob().get(); };
 
     setKnob (80.0f);
     dial.mouseDoubleClick (mouseOn (dial, juce::ModifierKeys::leftButtonModifier, 2));
@@ -82,7 +82,7 @@ TEST_F (FaceTest, TheDialMovesTheParameterBothWays)
     EXPECT_NEAR (dial.getInterval(), 0.1, 1e-6);
 
     dial.setValue (64.0, juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("plim")->load(), 64.0f);
+    EXPECT_FLOAT_EQ (processor.knob().get(), 64.0f);
 }
 
 TEST (BellUnderAax, TheHostFindsTheParameterUnderTheDial)
@@ -92,7 +92,7 @@ TEST (BellUnderAax, TheHostFindsTheParameterUnderTheDial)
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     PlimProcessor plainProcessor;
 
-    const int index = aaxProcessor.parameters.getParameter ("plim")->getParameterIndex();
+    const int index = aaxProcessor.knob().getParameterIndex();
     ASSERT_GE (index, 0);
 
     {

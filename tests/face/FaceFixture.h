@@ -106,11 +106,7 @@ protected:
     /** One audio block as the processor publishes it: peaks raised, make-up stored, counter moved. */
     void block (float inputDbfs, float grDb = 0.0f, float clipDb = 0.0f)
     {
-        raise (processor.grPeakDb, grDb);
-        raise (processor.clipPeakDb, clipDb);
-        raise (processor.inputPeak, inputDbfs <= -200.0f ? 0.0f : std::pow (10.0f, inputDbfs / 20.0f));
-        processor.makeupDb.store (makeupDb);
-        processor.blockCounter.fetch_add (1);
+        processor.meters.publish (grDb, clipDb, inputDbfs <= -200.0f ? 0.0f : std::pow (10.0f, inputDbfs / 20.0f), makeupDb);
     }
 
     /** A block, then a frame. */
@@ -143,14 +139,7 @@ protected:
 
     void setKnob (float value)
     {
-        auto* parameter = processor.parameters.getParameter ("plim");
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
-    static void raise (std::atomic<float>& peak, float value)
-    {
-        if (value > peak.load())
-            peak.store (value);
+        processor.knob() = value;
     }
 
     PlimProcessor processor;

@@ -52,23 +52,20 @@ TEST_F (FaceTest, TheReducedFacesLedFollowsTheGainReduction)
 
     EXPECT_NEAR (face->led().getLevel(), 0.435f, 1e-3f);
     // That face leaves no input or clip peak behind.
-    EXPECT_EQ (processor.inputPeak.load(), 0.0f);
-    EXPECT_EQ (processor.clipPeakDb.load(), 0.0f);
+    std::int32_t seen = 0;
+    const auto left = processor.meters.take (seen);
+    EXPECT_EQ (left.inputPeak, 0.0f);
+    EXPECT_EQ (left.clipDb, 0.0f);
 
     // The held value falls at 200 dB/s between readings; without blocks the light goes out
-    // on the 7th frame, whatever it is still given.
-    step (-30.0f, 12.0f, 0.0f, dt);
+    // on the 7th frame, whatever it still holds.
+    step (-30.0f, 60.0f, 0.0f, dt);
     stale (1, dt);
-    EXPECT_NEAR (face->lightHeldDb(), 12.0f - 200.0f * dt, 1e-3f);
+    EXPECT_NEAR (face->lightHeldDb(), 60.0f - 200.0f * dt, 1e-3f);
 
-    for (int i = 0; i < 5; ++i)
-    {
-        processor.grPeakDb.store (6.0f);
-        stale (1, dt);
-    }
-
-    EXPECT_NEAR (face->led().getLevel(), 0.435f, 1e-3f);
-    processor.grPeakDb.store (6.0f);
+    stale (5, dt);
+    EXPECT_GT (face->lightHeldDb(), 12.0f);
+    EXPECT_GT (face->led().getLevel(), 0.0f);
     stale (1, dt);
     EXPECT_EQ (face->led().getLevel(), 0.0f);
     editor.reset();

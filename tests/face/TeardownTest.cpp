@@ -50,7 +50,7 @@ TEST (FaceTeardown, EditorsOpenAndCloseWhileAudioRuns)
         }
 
         if (round % 3 == 0)
-            processor.parameters.getParameter ("plim")->setValueNotifyingHost ((float) round / 12.0f);
+            processor.knob().setValueNotifyingHost ((float) round / 12.0f);
 
         editor.reset();
     }

@@ -109,7 +109,7 @@ TEST_F (ValueTagTest, DraggingShowsEachNewValue)
 
     // Up by 60 pixels: a quarter of the 250-pixel sweep.
     dial.mouseDrag (mouseOn (dial, start.translated (0.0f, -60.0f), juce::ModifierKeys::leftButtonModifier));
-    const auto shown = juce::String (juce::roundToInt (processor.parameters.getRawParameterValue ("plim")->load()));
+    const auto shown = juce::String (juce::roundToInt (processor.knob().get()));
     EXPECT_NE (shown, "30");
     EXPECT_EQ (frames (1), 1);
     EXPECT_EQ (face->valueTagTextDrawn(), shown);

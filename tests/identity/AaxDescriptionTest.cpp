@@ -1,4 +1,5 @@
 #include "plugin/AaxDescription.h"
+#include "plugin/dsp/KnobParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -120,4 +121,23 @@ TEST (AaxDescription, ReadableFormNamesEveryValue)
     EXPECT_FALSE (text.contains ("Mono -> Stereo"));
     EXPECT_FALSE (text.contains ("always-process"));
     EXPECT_FALSE (text.contains ("351"));
+}
+
+// The page tables are a file of their own that a host reads beside the binary: the
+// knob's page and its names must carry the ID the parameter is built with.
+TEST (AaxDescription, PageTablesNameTheKnobByItsId)
+{
+    const auto xml = juce::parseXML (juce::File (PLIM_SOURCE_DIR "/plugin/aax/PlimPageTables.xml"));
+    ASSERT_NE (xml, nullptr);
+
+    juce::StringArray pageIds, names;
+    for (const auto* layout : xml->getChildByName ("Layouts")->getChildIterator())
+        for (const auto* table : layout->getChildIterator())
+            for (const auto* page : table->getChildIterator())
+                pageIds.add (page->getChildElementAllSubText ("ID", {}).trim());
+    for (const auto* name : xml->getChildByName ("Names")->getChildIterator())
+        names.add (name->getStringAttribute ("id"));
+
+    EXPECT_EQ (pageIds, juce::StringArray ({ plim::knob::id, "MasterBypassID" }));
+    EXPECT_EQ (names, juce::StringArray ({ plim::knob::id, "MasterBypassID" }));
 }

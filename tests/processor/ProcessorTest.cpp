@@ -10,22 +10,15 @@
 
 namespace
 {
-juce::RangedAudioParameter& knobParameter (PlimProcessor& p)
-{
-    auto* parameter = p.parameters.getParameter ("plim");
-    EXPECT_NE (parameter, nullptr);
-    return *parameter;
-}
-
 void setKnob (PlimProcessor& p, float value)
 {
-    auto& parameter = knobParameter (p);
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+    p.knob() = value;
 }
 
+// What the state holds, before the processor's own clamp.
 float knobValue (PlimProcessor& p)
 {
-    return p.parameters.getRawParameterValue ("plim")->load();
+    return p.knob().get();
 }
 
 juce::MemoryBlock stateBlob (const juce::String& xmlText)
@@ -56,8 +49,10 @@ TEST (ProcessorParameter, HasTheOneKnobWithItsRangeAndDefault)
     PlimProcessor p;
     ASSERT_EQ (p.getParameters().size(), 1);
 
-    auto& parameter = knobParameter (p);
+    juce::RangedAudioParameter& parameter = p.knob();
+    // Hosts and saved states know it by this ID, in the tree as well.
     EXPECT_EQ (parameter.getParameterID(), "plim");
+    EXPECT_EQ (p.parameters.getParameter ("plim"), &parameter);
     EXPECT_EQ (parameter.getName (100), "Plim");
     EXPECT_EQ (parameter.getLabel(), "");
     EXPECT_EQ (parameter.getNormalisableRange().start, 0.0f);
@@ -85,7 +80,7 @@ TEST (ProcessorParameter, TextRoundsToTheNearestIntegerWithHalvesToEven)
     const Case cases[] = { { 30.0f, "30" }, { 42.5f, "42" }, { 43.5f, "44" }, { 99.96f, "100" }, { 55.5f, "56" }, { 54.5f, "54" }, { 0.0f, "0" }, { 0.4f, "0" }, { 0.5f, "0" }, { 100.0f, "100" }, { -3.0f, "0" }, { 250.0f, "100" }, { 1.0e30f, "100" }, { -1.0e30f, "0" }, { std::numeric_limits<float>::quiet_NaN(), "30" }, { inf, "30" }, { -inf, "30" } };
 
     PlimProcessor p;
-    auto& parameter = knobParameter (p);
+    juce::RangedAudioParameter& parameter = p.knob();
     for (const auto& c : cases)
     {
         EXPECT_EQ (PlimProcessor::valueToText (c.value), c.text) << c.value;
@@ -105,7 +100,7 @@ TEST (ProcessorParameter, TextOfAnyNormalisedValueIsAKnobNumber)
 {
     // What a host hands the parameter as a normalised value, in range or not.
     PlimProcessor p;
-    auto& parameter = knobParameter (p);
+    juce::RangedAudioParameter& parameter = p.knob();
     for (const float normalised : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                     -std::numeric_limits<float>::infinity(), -0.5f, 1.5f, 0.0f, 1.0f })
     {
@@ -125,7 +120,7 @@ TEST (ProcessorState, RoundTripsThroughAnotherInstance)
     restore (b, blob);
 
     EXPECT_FLOAT_EQ (knobValue (b), 55.5f);
-    EXPECT_EQ (knobParameter (b).getCurrentValueAsText(), "56");
+    EXPECT_EQ (b.knob().getCurrentValueAsText(), "56");
 }
 
 TEST (ProcessorState, IsThePackedStateTreeWithOneParam)
@@ -317,22 +312,23 @@ TEST (ProcessorProcess, ToleratesBuffersWithFewerChannelsThanTheLayout)
     p.processBlockBypassed (buffer, midi);
     juce::AudioBuffer<float> empty;
     p.processBlock (empty, midi);
-    EXPECT_EQ (p.blockCounter.load(), 3);
+    EXPECT_EQ (p.meters.blockCount(), 3);
 }
 
 TEST (ProcessorMeters, PublishesPeaksAndCountsBlocks)
 {
     PlimProcessor p;
     p.prepareToPlay (48000.0, 128);
-    EXPECT_EQ (p.blockCounter.load(), 0);
+    std::int32_t seen = p.meters.blockCount();
+    EXPECT_EQ (seen, 0);
 
     juce::AudioBuffer<float> buffer (2, 128);
     buffer.clear();
     buffer.setSample (1, 40, -0.25f);
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
-    EXPECT_FLOAT_EQ (p.inputPeak.exchange (0.0f), 0.25f);
-    EXPECT_EQ (p.blockCounter.load(), 1);
+    EXPECT_FLOAT_EQ (p.meters.take (seen).inputPeak, 0.25f);
+    EXPECT_EQ (seen, 1);
 
     // A quieter block after the read reports its own peak; a louder peak is never lowered.
     buffer.clear();
@@ -340,13 +336,22 @@ TEST (ProcessorMeters, PublishesPeaksAndCountsBlocks)
     p.processBlock (buffer, midi);
     buffer.clear();
     p.processBlock (buffer, midi);
-    EXPECT_FLOAT_EQ (p.inputPeak.load(), 0.125f);
+    EXPECT_FLOAT_EQ (p.meters.take (seen).inputPeak, 0.125f);
 
-    p.grPeakDb.store (7.0f);
+    // Bypass clears the gain reduction and leaves the input peak alone.
+    const auto hit = [&] {
+        buffer.clear();
+        buffer.setSample (0, 3, 0.5f);
+        p.processBlock (buffer, midi);
+    };
+    hit();
+    EXPECT_GT (p.meters.take (seen).grDb, 0.0f) << "a hit over the threshold";
+    hit();
     p.processBlockBypassed (buffer, midi);
-    EXPECT_EQ (p.grPeakDb.load(), 0.0f);
-    EXPECT_FLOAT_EQ (p.inputPeak.load(), 0.125f);
-    EXPECT_EQ (p.blockCounter.load(), 4);
+    const auto bypassed = p.meters.take (seen);
+    EXPECT_EQ (bypassed.grDb, 0.0f);
+    EXPECT_FLOAT_EQ (bypassed.inputPeak, 0.5f);
+    EXPECT_EQ (seen, 6);
 }
 
 TEST (ProcessorProcess, BypassDelaysTheInputByTheReportedLatency)
@@ -376,8 +381,10 @@ TEST (ProcessorProcess, BypassDelaysTheInputByTheReportedLatency)
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < total; ++i)
             ASSERT_EQ (output.getSample (c, i), i < latency ? 0.0f : input.getSample (c, i - latency)) << c << " " << i;
-    EXPECT_EQ (p.blockCounter.load(), 10);
-    EXPECT_EQ (p.grPeakDb.load(), 0.0f);
+    std::int32_t seen = 0;
+    const auto take = p.meters.take (seen);
+    EXPECT_EQ (seen, 10);
+    EXPECT_EQ (take.grDb, 0.0f);
 }
 
 TEST (ProcessorEditor, CreatesAnEditorTheCallerOwns)

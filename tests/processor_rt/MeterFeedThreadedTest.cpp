@@ -11,8 +11,8 @@
 #include <vector>
 
 // One thread processes blocks, each with its own distinct input peak; another
-// exchanges the peak with 0 at random moments, reading the block counter before
-// and after. Blocks finished before the first read must be in this or an earlier
+// takes the peaks at random moments, reading the block counter before the take's
+// exchange and after it. Blocks finished before the first read must be in this or an earlier
 // exchange; blocks begun after the second read in a later one. That is enough to
 // see a lost peak, a peak reported twice, or a value no block produced.
 TEST (MeterFeedThreaded, NoPeakIsLostOrReportedTwice)
@@ -63,11 +63,10 @@ TEST (MeterFeedThreaded, NoPeakIsLostOrReportedTwice)
     });
 
     std::mt19937 random (11);
+    std::int32_t seen = 0;
     const auto readOnce = [&] {
-        const auto before = processor.blockCounter.load();
-        const float peak = processor.inputPeak.exchange (0.0f);
-        const auto after = processor.blockCounter.load();
-        reads.push_back ({ before, peak, after });
+        const float peak = processor.meters.take (seen).inputPeak; // seen: the counter before the exchange
+        reads.push_back ({ seen, peak, processor.meters.blockCount() });
         ++readsDone;
     };
     while (! done)

@@ -7,8 +7,7 @@ namespace rt
 {
 void setKnob (PlimProcessor& processor, float value)
 {
-    auto* parameter = processor.parameters.getParameter ("plim");
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    processor.knob() = value;
 }
 
 juce::AudioBuffer<float> demo (double seconds)

@@ -139,108 +139,147 @@ std::unique_ptr<SampleSource> makeBufferSource (const juce::AudioBuffer<float>& 
     return std::make_unique<BufferSource> (audio);
 }
 
-InputAudio openInputAudio (const juce::File& file)
+namespace
 {
-    const auto kind = describeNonRegularFile (file);
-    if (kind == "missing")
-        return failure ("input file not found: " + file.getFullPathName());
-    if (kind.isNotEmpty())
-        return failure ("input is " + kind + ", not an audio file: " + file.getFullPathName());
-    if (std::unique_ptr<juce::FileInputStream> probe { file.createInputStream() }; probe == nullptr)
-        return failure ("cannot read input file: " + file.getFullPathName());
-
-    const juce::int64 fileBytes = file.getSize();
-    InputAudio result;
-    juce::int64 frames = -1; // what the file holds, where its layout tells
-    WavScan wav;
-    if (auto in = file.createInputStream())
-        wav = scanWav (*in, fileBytes);
-    if (wav.damage.isNotEmpty())
-        return failure ("damaged WAV input (" + wav.damage + "): " + file.getFullPathName());
-
-    if (wav.layout.has_value())
+    // Refuses what is not a readable regular file before anything opens it as audio.
+    juce::String unreadableProblem (const juce::File& file)
     {
-        const auto available = static_cast<juce::uint64> (juce::jmax<juce::int64> (0, fileBytes - wav.layout->dataOffset));
-        const auto blockAlign = static_cast<juce::uint64> (wav.layout->blockAlign);
-        const auto promised = static_cast<juce::int64> (wav.layout->declaredDataBytes / blockAlign);
-        frames = static_cast<juce::int64> (juce::jmin (available, wav.layout->declaredDataBytes) / blockAlign);
-        if (promised > frames)
-            result.warnings.add (truncationWarning (promised, frames, file));
+        const auto kind = describeNonRegularFile (file);
+        if (kind == "missing")
+            return "input file not found: " + file.getFullPathName();
+        if (kind.isNotEmpty())
+            return "input is " + kind + ", not an audio file: " + file.getFullPathName();
+        if (std::unique_ptr<juce::FileInputStream> probe { file.createInputStream() }; probe == nullptr)
+            return "cannot read input file: " + file.getFullPathName();
+        return {};
     }
 
-    if (wav.layout.has_value() && wav.layout->isFloat() && wav.layout->bitsPerSample == 64)
+    // The frames a WAV layout's data chunk holds as far as the file reaches, with a
+    // warning when that is less than the header promises.
+    juce::int64 wavFramesHeld (const WavLayout& layout, juce::int64 fileBytes, const juce::File& file, InputAudio& result)
     {
-        if (const auto problem = channelProblem (wav.layout->numChannels, file); problem.isNotEmpty())
+        const auto available = static_cast<juce::uint64> (juce::jmax<juce::int64> (0, fileBytes - layout.dataOffset));
+        const auto blockAlign = static_cast<juce::uint64> (layout.blockAlign);
+        const auto promised = static_cast<juce::int64> (layout.declaredDataBytes / blockAlign);
+        const auto frames = static_cast<juce::int64> (juce::jmin (available, layout.declaredDataBytes) / blockAlign);
+        if (promised > frames)
+            result.warnings.add (truncationWarning (promised, frames, file));
+        return frames;
+    }
+
+    bool unusableRate (double sampleRate)
+    {
+        return sampleRate < 1.0 || sampleRate > 1.0e6;
+    }
+
+    // 64-bit float WAV, read here since the framework's reader refuses it.
+    InputAudio openDoubleWav (const juce::File& file, const WavLayout& layout, juce::int64 frames, InputAudio result)
+    {
+        if (const auto problem = channelProblem (layout.numChannels, file); problem.isNotEmpty())
             return failure (problem);
-        if (wav.layout->sampleRate < 1.0 || wav.layout->sampleRate > 1.0e6)
+        if (unusableRate (layout.sampleRate))
             return failure ("input has an unusable sample rate: " + file.getFullPathName());
         std::unique_ptr<juce::FileInputStream> stream { file.createInputStream() };
-        if (stream == nullptr || ! stream->setPosition (wav.layout->dataOffset))
+        if (stream == nullptr || ! stream->setPosition (layout.dataOffset))
             return failure ("cannot read the audio in: " + file.getFullPathName());
-        result.source = std::make_unique<DoubleWavSource> (std::move (stream), wav.layout->numChannels, wav.layout->blockAlign);
-        result.numChannels = wav.layout->numChannels;
+        result.source = std::make_unique<DoubleWavSource> (std::move (stream), layout.numChannels, layout.blockAlign);
+        result.numChannels = layout.numChannels;
         result.length = frames;
-        result.sampleRate = wav.layout->sampleRate;
+        result.sampleRate = layout.sampleRate;
         result.bitsPerSample = 64;
         result.floatingPoint = true;
         return result;
     }
 
-    juce::AudioFormatManager formats;
-    formats.registerFormat (new juce::WavAudioFormat(), true);
-    formats.registerFormat (new juce::AiffAudioFormat(), false);
-    formats.registerFormat (new juce::FlacAudioFormat(), false);
-    std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (file) };
-    if (reader == nullptr)
-        return failure ("unsupported or damaged input (expected WAV, AIFF or FLAC): " + file.getFullPathName());
-    if (const auto problem = channelProblem (static_cast<int> (reader->numChannels), file); problem.isNotEmpty())
-        return failure (problem);
-    if (reader->sampleRate < 1.0 || reader->sampleRate > 1.0e6)
-        return failure ("input has an unusable sample rate: " + file.getFullPathName());
-
-    const auto formatName = reader->getFormatName();
-    if (formatName == juce::FlacAudioFormat().getFormatName())
+    // Compressed: only decoding tells how much is there, and whether it is whole.
+    // Returns the damage that refuses the file, if any; frames becomes what decoded.
+    juce::String checkFlacFrames (const juce::File& file, juce::int64 declared, juce::int64& frames, InputAudio& result)
     {
-        // Compressed: only decoding tells how much is there, and whether it is whole.
         const auto flac = checkFlac (file);
         if (flac.damagedInside())
         {
             const auto what = flac.md5Mismatch ? juce::String ("its audio does not match the file's MD5 checksum")
                                                : juce::String (flac.errors) + " decoding errors (first: " + flac.firstError
                                                      + ") with audio after them, which would come out shifted";
-            return failure ("damaged FLAC input (" + what + "): " + file.getFullPathName());
+            return "damaged FLAC input (" + what + "): " + file.getFullPathName();
         }
         if (flac.opened)
             frames = flac.frames;
-        if (frames >= 0 && reader->lengthInSamples > frames)
-            result.warnings.add (truncationWarning (reader->lengthInSamples, frames, file));
-    }
-    else if (frames < 0)
-    {
-        std::optional<AiffLength> aiff;
-        if (formatName == juce::AiffAudioFormat().getFormatName())
-            if (auto in = file.createInputStream())
-                aiff = readAiffLength (*in, fileBytes);
-        if (aiff.has_value())
-        {
-            frames = aiff->held;
-            if (aiff->promised > aiff->held)
-                result.warnings.add (truncationWarning (aiff->promised, aiff->held, file));
-        }
-        else
-        {
-            // Uncompressed without a layout read here: no more frames than bytes allow.
-            const auto bytesPerFrame = juce::jmax<juce::int64> (1, reader->numChannels * reader->bitsPerSample / 8);
-            frames = fileBytes / bytesPerFrame;
-        }
+        if (frames >= 0 && declared > frames)
+            result.warnings.add (truncationWarning (declared, frames, file));
+        return {};
     }
 
-    result.length = juce::jmax<juce::int64> (0, frames >= 0 ? juce::jmin (reader->lengthInSamples, frames) : reader->lengthInSamples);
-    result.numChannels = static_cast<int> (reader->numChannels);
-    result.sampleRate = reader->sampleRate;
-    result.bitsPerSample = static_cast<int> (reader->bitsPerSample);
-    result.floatingPoint = reader->usesFloatingPointData;
-    result.source = std::make_unique<ReaderSource> (std::move (reader));
-    return result;
+    // Uncompressed without a WAV layout: AIFF's own chunks, or no more frames than bytes allow.
+    juce::int64 uncompressedFramesHeld (const juce::AudioFormatReader& reader, const juce::File& file, juce::int64 fileBytes,
+                                        InputAudio& result)
+    {
+        std::optional<AiffLength> aiff;
+        if (reader.getFormatName() == juce::AiffAudioFormat().getFormatName())
+            if (auto in = file.createInputStream())
+                aiff = readAiffLength (*in, fileBytes);
+        if (! aiff.has_value())
+            return fileBytes / juce::jmax<juce::int64> (1, reader.numChannels * reader.bitsPerSample / 8);
+        if (aiff->promised > aiff->held)
+            result.warnings.add (truncationWarning (aiff->promised, aiff->held, file));
+        return aiff->held;
+    }
+
+    // WAV, AIFF or FLAC through the framework's readers; frames is what the file was
+    // found to hold (-1 where nothing has been found yet).
+    InputAudio openWithReader (const juce::File& file, juce::int64 fileBytes, juce::int64 frames, InputAudio result)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerFormat (new juce::WavAudioFormat(), true);
+        formats.registerFormat (new juce::AiffAudioFormat(), false);
+        formats.registerFormat (new juce::FlacAudioFormat(), false);
+        std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (file) };
+        if (reader == nullptr)
+            return failure ("unsupported or damaged input (expected WAV, AIFF or FLAC): " + file.getFullPathName());
+        if (const auto problem = channelProblem (static_cast<int> (reader->numChannels), file); problem.isNotEmpty())
+            return failure (problem);
+        if (unusableRate (reader->sampleRate))
+            return failure ("input has an unusable sample rate: " + file.getFullPathName());
+
+        if (reader->getFormatName() == juce::FlacAudioFormat().getFormatName())
+        {
+            if (const auto damage = checkFlacFrames (file, reader->lengthInSamples, frames, result); damage.isNotEmpty())
+                return failure (damage);
+        }
+        else if (frames < 0)
+        {
+            frames = uncompressedFramesHeld (*reader, file, fileBytes, result);
+        }
+
+        result.length = juce::jmax<juce::int64> (0, frames >= 0 ? juce::jmin (reader->lengthInSamples, frames) : reader->lengthInSamples);
+        result.numChannels = static_cast<int> (reader->numChannels);
+        result.sampleRate = reader->sampleRate;
+        result.bitsPerSample = static_cast<int> (reader->bitsPerSample);
+        result.floatingPoint = reader->usesFloatingPointData;
+        result.source = std::make_unique<ReaderSource> (std::move (reader));
+        return result;
+    }
+} // namespace
+
+InputAudio openInputAudio (const juce::File& file)
+{
+    if (const auto problem = unreadableProblem (file); problem.isNotEmpty())
+        return failure (problem);
+
+    const juce::int64 fileBytes = file.getSize();
+    WavScan wav;
+    if (auto in = file.createInputStream())
+        wav = scanWav (*in, fileBytes);
+    if (wav.damage.isNotEmpty())
+        return failure ("damaged WAV input (" + wav.damage + "): " + file.getFullPathName());
+
+    InputAudio result;
+    if (! wav.layout.has_value())
+        return openWithReader (file, fileBytes, -1, std::move (result));
+
+    const auto frames = wavFramesHeld (*wav.layout, fileBytes, file, result);
+    if (wav.layout->isFloat() && wav.layout->bitsPerSample == 64)
+        return openDoubleWav (file, *wav.layout, frames, std::move (result));
+    return openWithReader (file, fileBytes, frames, std::move (result));
 }
 } // namespace plim

@@ -63,6 +63,41 @@ namespace
                    + ": " + out.getFullPathName();
         return {};
     }
+
+    // Lays the processor out for the channels, sets its knob and prepares it; false
+    // when it refuses the layout.
+    bool prepareForStream (PlimProcessor& processor, int channels, double sampleRate, int block, const RenderOptions& options)
+    {
+        const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        if (! processor.setBusesLayout (layout))
+            return false;
+
+        processor.knob() = options.knob;
+        processor.setRateAndBufferSizeDetails (sampleRate, block);
+        processor.prepareToPlay (sampleRate, block);
+        return true;
+    }
+
+    // Tells the caller of each whole percent reached, not of every block.
+    struct PercentProgress
+    {
+        const ProgressCallback& callback;
+        juce::int64 total;
+        juce::int64 lastReported = -1;
+
+        void reach (juce::int64 done)
+        {
+            const auto percent = total > 0 ? done * 100 / total : 100;
+            if (callback && percent != lastReported)
+            {
+                lastReported = percent;
+                callback (static_cast<double> (done) / static_cast<double> (juce::jmax<juce::int64> (1, total)));
+            }
+        }
+    };
 } // namespace
 
 StreamedAudio processStream (int channels, juce::int64 length, double sampleRate, const RenderOptions& options,
@@ -73,19 +108,9 @@ StreamedAudio processStream (int channels, juce::int64 length, double sampleRate
     const int block = juce::jlimit (minBlockSize, maxBlockSize, options.blockSize);
 
     PlimProcessor processor;
-    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-    if (! processor.setBusesLayout (layout))
+    if (! prepareForStream (processor, channels, sampleRate, block, options))
         return result;
     result.laidOut = true;
-
-    if (auto* parameter = processor.parameters.getParameter ("plim"))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (options.knob));
-
-    processor.setRateAndBufferSizeDetails (sampleRate, block);
-    processor.prepareToPlay (sampleRate, block);
     result.latencySamples = processor.getLatencySamples();
 
     // By default run on past the end so the latency can be dropped from the start.
@@ -94,7 +119,8 @@ StreamedAudio processStream (int channels, juce::int64 length, double sampleRate
 
     juce::AudioBuffer<float> buffer (channels, block);
     juce::MidiBuffer midi;
-    juce::int64 lastReported = -1;
+    PercentProgress percent { progress, total };
+    auto blocksSeen = processor.meters.blockCount();
 
     for (juce::int64 pos = 0; pos < total; pos += block)
     {
@@ -119,7 +145,7 @@ StreamedAudio processStream (int channels, juce::int64 length, double sampleRate
         else
             processor.processBlock (buffer, midi);
 
-        result.maxGainReductionDb = juce::jmax (result.maxGainReductionDb, processor.grPeakDb.exchange (0.0f));
+        result.maxGainReductionDb = juce::jmax (result.maxGainReductionDb, processor.meters.take (blocksSeen).grDb);
 
         // Output sample j comes from processed sample j + shift.
         const juce::int64 first = juce::jmax<juce::int64> (pos, shift);
@@ -130,15 +156,10 @@ StreamedAudio processStream (int channels, juce::int64 length, double sampleRate
             break;
         }
 
-        const auto percent = total > 0 ? (pos + count) * 100 / total : 100;
-        if (progress && percent != lastReported)
-        {
-            lastReported = percent;
-            progress (static_cast<double> (pos + count) / static_cast<double> (juce::jmax<juce::int64> (1, total)));
-        }
+        percent.reach (pos + count);
     }
 
-    result.finalMakeupDb = processor.makeupDb.load();
+    result.finalMakeupDb = processor.meters.makeupDb();
     processor.releaseResources();
     return result;
 }
@@ -216,13 +237,19 @@ namespace
         LoudnessMeter inputLoudness, outputLoudness;
     };
 
-    RenderResult renderStreaming (const RenderOptions& options, const ProgressCallback& progress, const std::atomic<bool>* cancel)
+    RenderResult cancelledResult (const juce::StringArray& warnings)
     {
-        RenderReport report;
-        juce::StringArray warnings;
-        juce::AudioBuffer<float> demoAudio;
-        InputAudio input;
+        RenderResult result = failure ("render cancelled; nothing written");
+        result.cancelled = true;
+        result.warnings = warnings;
+        return result;
+    }
 
+    // Opens the input, the file or the built-in demo (into demoAudio, which must
+    // outlive input), and notes in report what it is. Returns the problem, if any.
+    juce::String openInput (const RenderOptions& options, juce::AudioBuffer<float>& demoAudio, InputAudio& input,
+                            RenderReport& report, juce::StringArray& warnings)
+    {
         if (options.demo)
         {
             const auto demo = makeDemoSnare();
@@ -235,51 +262,61 @@ namespace
             report.source = "built-in demo";
             report.sampleRate = demo.sampleRate;
             report.bitsPerSample = 24;
+            return {};
         }
-        else
-        {
-            // The output is checked first: a bad output name should not cost a long read.
-            if (const auto outputProblem = checkOutput (options); outputProblem.isNotEmpty())
-                return failure (outputProblem);
 
-            input = openInputAudio (options.input);
-            if (input.error.isNotEmpty())
-                return failure (input.error);
-            warnings = input.warnings;
-            report.source = options.input.getFileName();
-            report.sampleRate = input.sampleRate;
-            report.bitsPerSample = input.bitsPerSample;
-            report.floatingPoint = input.floatingPoint;
-        }
-        report.inputBitsPerSample = report.bitsPerSample;
-
+        // The output is checked first: a bad output name should not cost a long read.
         if (const auto outputProblem = checkOutput (options); outputProblem.isNotEmpty())
-            return failure (outputProblem);
+            return outputProblem;
 
-        const int channels = input.numChannels;
-        const int bits = wavBitsFor (report.bitsPerSample, report.floatingPoint);
-        const bool integerOutput = bits != 32;
+        input = openInputAudio (options.input);
+        if (input.error.isNotEmpty())
+            return input.error;
+        warnings = input.warnings;
+        report.source = options.input.getFileName();
+        report.sampleRate = input.sampleRate;
+        report.bitsPerSample = input.bitsPerSample;
+        report.floatingPoint = input.floatingPoint;
+        return {};
+    }
 
-        // A short hidden name of its own beside the target, so an output name as long
-        // as the file system allows still leaves room for it. Every way out before
-        // the rename deletes it.
-        const auto folder = options.output.getParentDirectory();
-        const auto tempName = ".plim-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + ".tmp";
-        juce::TemporaryFile temp (options.output, folder.getNonexistentChildFile (tempName, "", false));
-        auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile());
-        if (! stream->openedOk())
-            return failure ("cannot create a file in: " + folder.getFullPathName());
-        std::unique_ptr<juce::AudioFormatWriter> writer {
-            juce::WavAudioFormat().createWriterFor (stream.get(), report.sampleRate, static_cast<unsigned> (channels), bits, {}, 0)
-        };
-        if (writer == nullptr)
-            return failure ("cannot write a " + juce::String (bits) + "-bit WAV file: " + options.output.getFullPathName());
-        stream.release(); // the writer owns it now
+    // The output WAV under a short hidden name of its own beside the target, so an
+    // output name as long as the file system allows still leaves room for it. Every
+    // way out before the rename deletes it.
+    struct TemporaryOutput
+    {
+        explicit TemporaryOutput (const juce::File& target)
+            : temp (target,
+                    target.getParentDirectory().getNonexistentChildFile (
+                        ".plim-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + ".tmp", "", false))
+        {
+        }
 
-        Measures measures (channels, report.sampleRate);
+        juce::String open (const juce::File& target, double sampleRate, int channels, int bits)
+        {
+            auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile());
+            if (! stream->openedOk())
+                return "cannot create a file in: " + target.getParentDirectory().getFullPathName();
+            writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, static_cast<unsigned> (channels), bits, {}, 0));
+            if (writer == nullptr)
+                return "cannot write a " + juce::String (bits) + "-bit WAV file: " + target.getFullPathName();
+            stream.release(); // the writer owns it now
+            return {};
+        }
+
+        juce::TemporaryFile temp;
+        std::unique_ptr<juce::AudioFormatWriter> writer; // destroyed first: it closes the file
+    };
+
+    // Runs the processor from input into writer, measuring both sides. Returns what
+    // makes the output unusable, if anything; a cancelled run returns nothing.
+    juce::String streamInto (juce::AudioFormatWriter& writer, InputAudio& input, double sampleRate, const RenderOptions& options,
+                             Measures& measures, StreamedAudio& streamed, const ProgressCallback& progress,
+                             const std::atomic<bool>* cancel)
+    {
         bool readFailed = false, writeFailed = false;
-        const auto streamed = processStream (
-            channels, input.length, report.sampleRate, options,
+        streamed = processStream (
+            input.numChannels, input.length, sampleRate, options,
             [&] (juce::AudioBuffer<float>& block, int frames) {
                 readFailed = ! input.source->read (block, frames);
                 if (! readFailed)
@@ -288,44 +325,34 @@ namespace
             },
             [&] (const juce::AudioBuffer<float>& block, int start, int frames) {
                 measures.addOutput (block, start, frames);
-                writeFailed = ! writer->writeFromAudioSampleBuffer (block, start, frames);
+                writeFailed = ! writer.writeFromAudioSampleBuffer (block, start, frames);
                 return ! writeFailed;
             },
             progress, cancel);
 
         if (streamed.cancelled)
-        {
-            RenderResult result = failure ("render cancelled; nothing written");
-            result.cancelled = true;
-            result.warnings = warnings;
-            return result;
-        }
+            return {};
         if (! streamed.laidOut)
-            return failure ("the processor refused the channel layout");
+            return "the processor refused the channel layout";
         if (readFailed)
-            return failure ("cannot read the audio in: " + options.input.getFullPathName());
+            return "cannot read the audio in: " + options.input.getFullPathName();
         // Never report success for an output that is not audio: the processor keeps
         // its output finite, but bypass passes the input's own samples on.
         if (measures.nonFinite > 0 || ! std::isfinite (streamed.finalMakeupDb))
-            return failure ("the output holds " + juce::String (measures.nonFinite) + " non-finite samples (final make-up "
-                            + juce::String (streamed.finalMakeupDb, 2) + " dB); nothing written");
-        if (writeFailed || ! writer->flush())
-            return failure ("write failed (disk full?): " + options.output.getFullPathName());
-        writer.reset(); // writes the final header
+            return "the output holds " + juce::String (measures.nonFinite) + " non-finite samples (final make-up "
+                   + juce::String (streamed.finalMakeupDb, 2) + " dB); nothing written";
+        if (writeFailed || ! writer.flush())
+            return "write failed (disk full?): " + options.output.getFullPathName();
+        return {};
+    }
 
-        // The last moment an interruption can still leave nothing behind.
-        if (cancel != nullptr && cancel->load())
-        {
-            RenderResult result = failure ("render cancelled; nothing written");
-            result.cancelled = true;
-            result.warnings = warnings;
-            return result;
-        }
-        if (! temp.overwriteTargetFileWithTemporary())
-            return failure ("cannot move the finished file into place: " + options.output.getFullPathName());
-
+    // The report's figures of a finished render; report already names its input.
+    void completeReport (RenderReport& report, const RenderOptions& options, const InputAudio& input, int bits,
+                         const StreamedAudio& streamed, const Measures& measures)
+    {
+        const bool integerOutput = bits != 32;
         report.output = options.output.getFullPathName();
-        report.numChannels = channels;
+        report.numChannels = input.numChannels;
         report.numSamples = input.length;
         report.floatingPoint = ! integerOutput;
         report.bitsPerSample = bits;
@@ -340,7 +367,43 @@ namespace
         report.finalMakeupDb = streamed.finalMakeupDb;
         report.inputLufs = measures.inputLoudness.integrated();
         report.outputLufs = measures.outputLoudness.integrated();
+    }
 
+    RenderResult renderStreaming (const RenderOptions& options, const ProgressCallback& progress, const std::atomic<bool>* cancel)
+    {
+        RenderReport report;
+        juce::StringArray warnings;
+        juce::AudioBuffer<float> demoAudio;
+        InputAudio input;
+
+        if (const auto problem = openInput (options, demoAudio, input, report, warnings); problem.isNotEmpty())
+            return failure (problem);
+        report.inputBitsPerSample = report.bitsPerSample;
+
+        if (const auto outputProblem = checkOutput (options); outputProblem.isNotEmpty())
+            return failure (outputProblem);
+
+        const int bits = wavBitsFor (report.bitsPerSample, report.floatingPoint);
+        TemporaryOutput output (options.output);
+        if (const auto problem = output.open (options.output, report.sampleRate, input.numChannels, bits); problem.isNotEmpty())
+            return failure (problem);
+
+        Measures measures (input.numChannels, report.sampleRate);
+        StreamedAudio streamed;
+        const auto problem = streamInto (*output.writer, input, report.sampleRate, options, measures, streamed, progress, cancel);
+        if (streamed.cancelled)
+            return cancelledResult (warnings);
+        if (problem.isNotEmpty())
+            return failure (problem);
+        output.writer.reset(); // writes the final header
+
+        // The last moment an interruption can still leave nothing behind.
+        if (cancel != nullptr && cancel->load())
+            return cancelledResult (warnings);
+        if (! output.temp.overwriteTargetFileWithTemporary())
+            return failure ("cannot move the finished file into place: " + options.output.getFullPathName());
+
+        completeReport (report, options, input, bits, streamed, measures);
         if (report.clippedSamples > 0)
             warnings.add ("the " + juce::String (bits) + "-bit output clips: " + juce::String (report.clippedSamples)
                           + " samples beyond full scale were cut to it (sample peak "

@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include "plugin/dsp/KnobParameter.h"
+
 namespace plim
 {
 struct RenderOptions
@@ -9,7 +11,7 @@ struct RenderOptions
     juce::File input; // unused with demo
     juce::File output;
     bool demo = false;
-    float knob = 30.0f;
+    float knob = knob::defaultValue;
     int blockSize = 512;
     bool bypass = false;
     bool keepLatency = false;

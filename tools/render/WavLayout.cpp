@@ -57,6 +57,122 @@ namespace
                    + " bits in frames of " + juce::String (layout.blockAlign) + " bytes";
         return {};
     }
+
+    // The walk over a RIFF file's chunks after its header: what it found, and the
+    // damage that makes the file untrustworthy.
+    struct ChunkWalk
+    {
+        ChunkWalk (juce::InputStream& stream, juce::int64 bytes) : in (stream), fileBytes (bytes) {}
+
+        void run (juce::String& damage)
+        {
+            for (juce::int64 start = 12; start + 8 <= fileBytes;)
+                if (! step (start, damage))
+                    break;
+        }
+
+        WavLayout layout;
+        bool haveFormat = false;
+        bool haveData = false;
+
+    private:
+        // One chunk at start, which moves on to the next; false where the walk ends.
+        bool step (juce::int64& start, juce::String& damage)
+        {
+            const auto id = tagAt (in, start);
+            const juce::uint64 size = static_cast<juce::uint32> (in.readInt());
+            const auto body = start + 8;
+            const auto end = body + static_cast<juce::int64> (size);
+
+            if (! plausibleTag (id))
+            {
+                // Past the audio, the framework's reader stops at what it does not know as well.
+                if (! haveData)
+                    damage = "unreadable chunk header at byte " + juce::String (start);
+                return false;
+            }
+
+            if (id == tag ("data"))
+                return takeData (start, body, size, damage);
+
+            if (end > fileBytes)
+            {
+                // Metadata cut short after the audio: nothing reads it whole.
+                if (! haveData || allocatedWhole (id))
+                    damage = "the " + tagText (id) + " chunk at byte " + juce::String (start) + " claims " + juce::String (size)
+                             + " bytes, more than the file holds after it (" + juce::String (fileBytes - body) + ")"
+                             + (haveData ? "" : "; no audio found");
+                return false;
+            }
+
+            if (allocatedWhole (id) && size > largestWholeChunk)
+            {
+                damage = "the " + tagText (id) + " chunk at byte " + juce::String (start) + " claims " + juce::String (size)
+                         + " bytes, more than such metadata can need";
+                return false;
+            }
+
+            readChunk (id, size);
+
+            // Chunks are padded to an even size; a writer that left the pad byte out
+            // puts the next chunk one byte early.
+            const auto next = end + static_cast<juce::int64> (size & 1);
+            if ((size & 1) != 0 && next + 8 <= fileBytes && ! plausibleTag (tagAt (in, next)) && plausibleTag (tagAt (in, end)))
+            {
+                damage = "the " + tagText (id) + " chunk at byte " + juce::String (start) + " has an odd size ("
+                         + juce::String (size) + ") and no pad byte after it";
+                return false;
+            }
+            start = next;
+            return true;
+        }
+
+        bool takeData (juce::int64& start, juce::int64 body, juce::uint64 size, juce::String& damage)
+        {
+            if (! haveFormat)
+            {
+                damage = "the data chunk comes before any fmt chunk";
+                return false;
+            }
+            layout.dataOffset = body;
+            layout.declaredDataBytes = (size == 0xffffffffu && rf64DataBytes > 0) ? rf64DataBytes : size;
+            haveData = true;
+            const auto dataEnd = body + static_cast<juce::int64> (layout.declaredDataBytes);
+            if (dataEnd >= fileBytes || dataEnd < body)
+                return false; // a short data chunk is truncation, reported with both lengths
+            start = dataEnd + static_cast<juce::int64> (layout.declaredDataBytes & 1);
+            return true;
+        }
+
+        // The two chunks whose contents the layout needs; the stream stands at the body.
+        void readChunk (juce::uint32 id, juce::uint64 size)
+        {
+            if (id == tag ("ds64") && size >= 16)
+            {
+                in.readInt64(); // the RIFF size
+                rf64DataBytes = static_cast<juce::uint64> (in.readInt64());
+            }
+            else if (id == tag ("fmt ") && size >= 16)
+            {
+                layout.formatTag = static_cast<juce::uint16> (in.readShort());
+                layout.numChannels = static_cast<juce::uint16> (in.readShort());
+                layout.sampleRate = static_cast<juce::uint32> (in.readInt());
+                in.readInt(); // bytes per second
+                layout.blockAlign = static_cast<juce::uint16> (in.readShort());
+                layout.bitsPerSample = static_cast<juce::uint16> (in.readShort());
+                if (layout.formatTag == waveExtensible && size >= 40)
+                {
+                    in.skipNextBytes (8); // extension size, valid bits, channel mask
+                    layout.formatTag = static_cast<juce::uint16> (in.readShort());
+                }
+                haveFormat = true;
+            }
+        }
+
+        juce::InputStream& in;
+        const juce::int64 fileBytes;
+        juce::uint64 rf64DataBytes = 0;
+    };
 } // namespace
 
 WavScan scanWav (juce::InputStream& in, juce::int64 fileBytes)
@@ -67,104 +183,21 @@ WavScan scanWav (juce::InputStream& in, juce::int64 fileBytes)
     if ((riff != tag ("RIFF") && riff != tag ("RF64")) || static_cast<juce::uint32> (in.readInt()) != tag ("WAVE"))
         return scan;
 
-    WavLayout layout;
-    bool haveFormat = false;
-    bool haveData = false;
-    juce::uint64 rf64DataBytes = 0;
+    ChunkWalk walk (in, fileBytes);
+    walk.run (scan.damage);
+    if (scan.damage.isNotEmpty())
+        return scan;
 
-    for (juce::int64 start = 12; start + 8 <= fileBytes;)
+    if (! walk.haveFormat || ! walk.haveData)
     {
-        const auto id = tagAt (in, start);
-        const juce::uint64 size = static_cast<juce::uint32> (in.readInt());
-        const auto body = start + 8;
-        const auto end = body + static_cast<juce::int64> (size);
-
-        if (! plausibleTag (id))
-        {
-            if (haveData)
-                break; // past the audio, the framework's reader stops at what it does not know as well
-            scan.damage = "unreadable chunk header at byte " + juce::String (start);
-            return scan;
-        }
-
-        if (id == tag ("data"))
-        {
-            if (! haveFormat)
-            {
-                scan.damage = "the data chunk comes before any fmt chunk";
-                return scan;
-            }
-            layout.dataOffset = body;
-            layout.declaredDataBytes = (size == 0xffffffffu && rf64DataBytes > 0) ? rf64DataBytes : size;
-            haveData = true;
-            const auto dataEnd = body + static_cast<juce::int64> (layout.declaredDataBytes);
-            if (dataEnd >= fileBytes || dataEnd < body)
-                break; // a short data chunk is truncation, reported with both lengths
-            start = dataEnd + static_cast<juce::int64> (layout.declaredDataBytes & 1);
-            continue;
-        }
-
-        if (end > fileBytes)
-        {
-            if (haveData && ! allocatedWhole (id))
-                break; // metadata cut short after the audio: nothing reads it whole
-            scan.damage = "the " + tagText (id) + " chunk at byte " + juce::String (start) + " claims " + juce::String (size)
-                          + " bytes, more than the file holds after it (" + juce::String (fileBytes - body) + ")";
-            if (! haveData)
-                scan.damage << "; no audio found";
-            return scan;
-        }
-
-        if (allocatedWhole (id) && size > largestWholeChunk)
-        {
-            scan.damage = "the " + tagText (id) + " chunk at byte " + juce::String (start) + " claims " + juce::String (size)
-                          + " bytes, more than such metadata can need";
-            return scan;
-        }
-
-        if (id == tag ("ds64") && size >= 16)
-        {
-            in.readInt64(); // the RIFF size
-            rf64DataBytes = static_cast<juce::uint64> (in.readInt64());
-        }
-        else if (id == tag ("fmt ") && size >= 16)
-        {
-            layout.formatTag = static_cast<juce::uint16> (in.readShort());
-            layout.numChannels = static_cast<juce::uint16> (in.readShort());
-            layout.sampleRate = static_cast<juce::uint32> (in.readInt());
-            in.readInt(); // bytes per second
-            layout.blockAlign = static_cast<juce::uint16> (in.readShort());
-            layout.bitsPerSample = static_cast<juce::uint16> (in.readShort());
-            if (layout.formatTag == waveExtensible && size >= 40)
-            {
-                in.skipNextBytes (8); // extension size, valid bits, channel mask
-                layout.formatTag = static_cast<juce::uint16> (in.readShort());
-            }
-            haveFormat = true;
-        }
-
-        // Chunks are padded to an even size; a writer that left the pad byte out
-        // puts the next chunk one byte early.
-        auto next = end + static_cast<juce::int64> (size & 1);
-        if ((size & 1) != 0 && next + 8 <= fileBytes && ! plausibleTag (tagAt (in, next)) && plausibleTag (tagAt (in, end)))
-        {
-            scan.damage = "the " + tagText (id) + " chunk at byte " + juce::String (start) + " has an odd size ("
-                          + juce::String (size) + ") and no pad byte after it";
-            return scan;
-        }
-        start = next;
-    }
-
-    if (! haveFormat || ! haveData)
-    {
-        scan.damage = haveFormat ? "no data chunk" : "no fmt chunk";
+        scan.damage = walk.haveFormat ? "no data chunk" : "no fmt chunk";
         return scan;
     }
-    if (layout.formatTag != wavePcm && layout.formatTag != waveFloat)
+    if (walk.layout.formatTag != wavePcm && walk.layout.formatTag != waveFloat)
         return scan; // another coding altogether: the framework's reader refuses it as unsupported
-    scan.damage = checkFormat (layout);
+    scan.damage = checkFormat (walk.layout);
     if (scan.damage.isEmpty())
-        scan.layout = layout;
+        scan.layout = walk.layout;
     return scan;
 }
 } // namespace plim

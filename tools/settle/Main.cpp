@@ -17,6 +17,7 @@
 #include "Materials.h"
 #include "ParseNumber.h"
 #include "Settling.h"
+#include "plugin/dsp/KnobParameter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,7 +83,7 @@ std::string tableLine (const std::string& name, double seconds, float step)
         worst.within01 = std::max (worst.within01, a.within01);
         worst.largestAbove = std::max (worst.largestAbove, a.largestAbove);
     };
-    for (float knob = 0.0f; knob <= 100.0f; knob += step)
+    for (float knob = plim::knob::minimum; knob <= plim::knob::maximum; knob += step)
     {
         const auto cold = render (m.audio, m.sampleRate, knob, 0);
         const auto settled = render (m.audio, m.sampleRate, knob, 1);

@@ -7,13 +7,20 @@ namespace plim::settle
 {
 namespace
 {
-    void drawPanel (juce::Graphics& g, const PlotPanel& panel, juce::Rectangle<float> area)
+    // A panel's plot area and its scales: seconds across, dB up.
+    struct PanelScale
     {
-        g.setColour (juce::Colours::black);
-        g.setFont (15.0f);
-        g.drawText (panel.title, area.removeFromTop (24.0f), juce::Justification::centredLeft);
-        auto plot = area.withTrimmedLeft (44.0f).withTrimmedBottom (22.0f).withTrimmedRight (8.0f);
+        juce::Rectangle<float> plot;
+        double fromSeconds, span, low, high;
 
+        float x (double seconds) const { return plot.getX() + static_cast<float> ((seconds - fromSeconds) / span) * plot.getWidth(); }
+        float y (double db) const { return plot.getBottom() - static_cast<float> ((db - low) / (high - low)) * plot.getHeight(); }
+    };
+
+    // The make-up the series reach within the panel's time span, widened to whole
+    // 2 dB steps with 1 dB to spare.
+    PanelScale scaleFor (const PlotPanel& panel, juce::Rectangle<float> plot)
+    {
         double low = 1.0e9, high = -1.0e9;
         for (const auto& s : panel.series)
             for (size_t i = 0; i < s.trace.makeupDb.size(); ++i)
@@ -28,66 +35,69 @@ namespace
             low = 0.0, high = 1.0;
         low = std::floor (low / 2.0) * 2.0 - 1.0;
         high = std::ceil (high / 2.0) * 2.0 + 1.0;
-        const double span = std::max (1.0, panel.toSeconds - panel.fromSeconds);
-        const auto x = [&] (double seconds) { return plot.getX() + static_cast<float> ((seconds - panel.fromSeconds) / span) * plot.getWidth(); };
-        const auto y = [&] (double db) { return plot.getBottom() - static_cast<float> ((db - low) / (high - low)) * plot.getHeight(); };
+        return { plot, panel.fromSeconds, std::max (1.0, panel.toSeconds - panel.fromSeconds), low, high };
+    }
 
-        // Grid: every 2 dB and every second, labelled every 4 dB and 5 s.
+    // Grid: every 2 dB and every second, labelled every 4 dB and 5 s; the mark; the frame.
+    void drawGrid (juce::Graphics& g, const PlotPanel& panel, const PanelScale& scale, float labelX)
+    {
+        const auto& plot = scale.plot;
         g.setFont (12.0f);
-        for (double db = low + 1.0; db < high; db += 2.0)
+        for (double db = scale.low + 1.0; db < scale.high; db += 2.0)
         {
             g.setColour (juce::Colour (0xffe4e4e4));
-            g.drawHorizontalLine (juce::roundToInt (y (db)), plot.getX(), plot.getRight());
+            g.drawHorizontalLine (juce::roundToInt (scale.y (db)), plot.getX(), plot.getRight());
             g.setColour (juce::Colours::dimgrey);
-            g.drawText (juce::String (juce::roundToInt (db)) + " dB", juce::Rectangle<float> (area.getX(), y (db) - 8.0f, 40.0f, 16.0f), juce::Justification::centredRight);
+            g.drawText (juce::String (juce::roundToInt (db)) + " dB", juce::Rectangle<float> (labelX, scale.y (db) - 8.0f, 40.0f, 16.0f), juce::Justification::centredRight);
         }
         for (int s = static_cast<int> (std::ceil (panel.fromSeconds)); s <= static_cast<int> (panel.toSeconds); ++s)
         {
             g.setColour (juce::Colour (s % 5 == 0 ? 0xffd0d0d0 : 0xfff0f0f0));
-            g.drawVerticalLine (juce::roundToInt (x (s)), plot.getY(), plot.getBottom());
+            g.drawVerticalLine (juce::roundToInt (scale.x (s)), plot.getY(), plot.getBottom());
             if (s % 5 == 0)
             {
                 g.setColour (juce::Colours::dimgrey);
-                g.drawText (juce::String (s) + " s", juce::Rectangle<float> (x (s) - 20.0f, plot.getBottom() + 3.0f, 40.0f, 16.0f), juce::Justification::centred);
+                g.drawText (juce::String (s) + " s", juce::Rectangle<float> (scale.x (s) - 20.0f, plot.getBottom() + 3.0f, 40.0f, 16.0f), juce::Justification::centred);
             }
         }
         if (panel.markSeconds >= 0.0)
         {
             g.setColour (juce::Colours::darkorange);
-            g.drawVerticalLine (juce::roundToInt (x (panel.markSeconds)), plot.getY(), plot.getBottom());
-            g.drawText (panel.markLabel, juce::Rectangle<float> (x (panel.markSeconds) + 4.0f, plot.getY(), 200.0f, 16.0f), juce::Justification::centredLeft);
+            g.drawVerticalLine (juce::roundToInt (scale.x (panel.markSeconds)), plot.getY(), plot.getBottom());
+            g.drawText (panel.markLabel, juce::Rectangle<float> (scale.x (panel.markSeconds) + 4.0f, plot.getY(), 200.0f, 16.0f), juce::Justification::centredLeft);
         }
         g.setColour (juce::Colours::grey);
         g.drawRect (plot);
+    }
 
-        // Series, then their legend at the bottom right.
-        auto legend = juce::Rectangle<float> (plot.getRight() - 250.0f, plot.getBottom() - 8.0f - 18.0f * static_cast<float> (panel.series.size()), 244.0f, 18.0f);
-        g.saveState();
-        g.reduceClipRegion (plot.toNearestInt());
-        for (const auto& s : panel.series)
+    void drawSeries (juce::Graphics& g, const PlotSeries& s, const PanelScale& scale)
+    {
+        juce::Path path;
+        for (size_t i = 0; i < s.trace.makeupDb.size(); ++i)
         {
-            juce::Path path;
-            for (size_t i = 0; i < s.trace.makeupDb.size(); ++i)
-            {
-                const auto point = juce::Point<float> (x (s.offsetSeconds + static_cast<double> (i + 1) * s.trace.step), y (s.trace.makeupDb[i]));
-                if (i == 0)
-                    path.startNewSubPath (point);
-                else
-                    path.lineTo (point);
-            }
-            g.setColour (s.colour);
-            const juce::PathStrokeType stroke (2.0f);
-            if (s.dashed)
-            {
-                const float dashes[] = { 6.0f, 4.0f };
-                juce::Path dashed;
-                stroke.createDashedStroke (dashed, path, dashes, 2);
-                g.fillPath (dashed);
-            }
+            const auto point = juce::Point<float> (scale.x (s.offsetSeconds + static_cast<double> (i + 1) * s.trace.step), scale.y (s.trace.makeupDb[i]));
+            if (i == 0)
+                path.startNewSubPath (point);
             else
-                g.strokePath (path, stroke);
+                path.lineTo (point);
         }
-        g.restoreState();
+        g.setColour (s.colour);
+        const juce::PathStrokeType stroke (2.0f);
+        if (s.dashed)
+        {
+            const float dashes[] = { 6.0f, 4.0f };
+            juce::Path dashed;
+            stroke.createDashedStroke (dashed, path, dashes, 2);
+            g.fillPath (dashed);
+        }
+        else
+            g.strokePath (path, stroke);
+    }
+
+    // The series' names and colours at the bottom right of the plot.
+    void drawLegend (juce::Graphics& g, const PlotPanel& panel, juce::Rectangle<float> plot)
+    {
+        auto legend = juce::Rectangle<float> (plot.getRight() - 250.0f, plot.getBottom() - 8.0f - 18.0f * static_cast<float> (panel.series.size()), 244.0f, 18.0f);
         g.setColour (juce::Colours::white.withAlpha (0.85f));
         g.fillRect (legend.withHeight (18.0f * static_cast<float> (panel.series.size())).expanded (4.0f, 2.0f));
         for (const auto& s : panel.series)
@@ -98,6 +108,22 @@ namespace
             g.drawText (s.label, legend.withTrimmedLeft (28.0f), juce::Justification::centredLeft);
             legend.translate (0.0f, 18.0f);
         }
+    }
+
+    void drawPanel (juce::Graphics& g, const PlotPanel& panel, juce::Rectangle<float> area)
+    {
+        g.setColour (juce::Colours::black);
+        g.setFont (15.0f);
+        g.drawText (panel.title, area.removeFromTop (24.0f), juce::Justification::centredLeft);
+        const auto scale = scaleFor (panel, area.withTrimmedLeft (44.0f).withTrimmedBottom (22.0f).withTrimmedRight (8.0f));
+        drawGrid (g, panel, scale, area.getX());
+
+        g.saveState();
+        g.reduceClipRegion (scale.plot.toNearestInt());
+        for (const auto& s : panel.series)
+            drawSeries (g, s, scale);
+        g.restoreState();
+        drawLegend (g, panel, scale.plot);
     }
 } // namespace
 

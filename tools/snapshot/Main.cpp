@@ -14,7 +14,7 @@ int main (int argc, char** argv)
 
     if (args.contains ("--help") || args.contains ("-h"))
     {
-        std::fputs (snapshotUsage(), stdout);
+        std::fputs (snapshotUsage().toRawUTF8(), stdout);
         return 0;
     }
 
@@ -23,7 +23,7 @@ int main (int argc, char** argv)
 
     if (! parseSnapshotOptions (args, options, error))
     {
-        std::fprintf (stderr, "plim-snapshot: %s\n%s", error.toRawUTF8(), snapshotUsage());
+        std::fprintf (stderr, "plim-snapshot: %s\n%s", error.toRawUTF8(), snapshotUsage().toRawUTF8());
         return 2;
     }
 

@@ -1,5 +1,6 @@
 #include "SnapshotOptions.h"
 
+#include "tools/common/KnobText.h"
 #include "tools/common/ParseNumber.h"
 
 #include <cmath>
@@ -49,112 +50,111 @@ bool parseSize (const juce::String& text, int& width, int& height)
 }
 }
 
-const char* snapshotUsage()
+juce::String snapshotUsage()
 {
-    return "usage: plim-snapshot [options] OUTPUT.png\n"
-           "  --size WxH        window size in pixels (840x630; 560x420 to 20000x20000)\n"
-           "  --scale S         physical pixels per window pixel, 0.5 to 4 (1)\n"
-           "  --plim V          the Plim knob, 0 to 100 (30); --knob is the same\n"
-           "  --hits LIST       snare hits in seconds: 0.2,0.5 or FROM:EVERY:TO (none)\n"
-           "  --hit-level DBFS  peak of each hit, -60 to 0 (-6)\n"
-           "  --at T            moment of the picture in seconds (0)\n"
-           "  --reduced         the face as it looks without its scene art\n"
-           "  --drag            the pointer holds the bell (its value tag shows)\n";
+    return juce::String ("usage: plim-snapshot [options] OUTPUT.png\n"
+                         "  --size WxH        window size in pixels (840x630; 560x420 to 20000x20000)\n"
+                         "  --scale S         physical pixels per window pixel, 0.5 to 4 (1)\n")
+           + "  --plim V          the Plim knob, " + plim::knobRangeText() + " (" + plim::knobDefaultText()
+           + "); --knob is the same\n"
+           + "  --hits LIST       snare hits in seconds: 0.2,0.5 or FROM:EVERY:TO (none)\n"
+             "  --hit-level DBFS  peak of each hit, -60 to 0 (-6)\n"
+             "  --at T            moment of the picture in seconds (0)\n"
+             "  --reduced         the face as it looks without its scene art\n"
+             "  --drag            the pointer holds the bell (its value tag shows)\n";
 }
 
-bool parseSnapshotOptions (const juce::StringArray& args, SnapshotOptions& options, juce::String& error)
+namespace
 {
-    for (int i = 0; i < args.size(); ++i)
+// The command line, one argument at a time; a failure leaves its message in error.
+class OptionReader
+{
+public:
+    OptionReader (const juce::StringArray& a, SnapshotOptions& o, juce::String& e) : args (a), options (o), error (e) {}
+
+    bool readAll()
     {
-        const auto& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        double number = 0.0;
-
-        const auto numberArg = [&] (double low, double high) {
-            if (! hasValue || ! parseNumber (args[i + 1], number) || number < low || number > high)
-            {
-                error = arg + " needs a number from " + juce::String (low) + " to " + juce::String (high);
-                return false;
-            }
-
-            ++i;
-            return true;
-        };
-
-        if (arg == "--size")
-        {
-            if (! hasValue || ! parseSize (args[++i], options.width, options.height)
-                || options.width < 560 || options.height < 420)
-            {
-                error = "--size needs WIDTHxHEIGHT, at least 560x420 and at most 20000x20000";
-                return false;
-            }
-        }
-        else if (arg == "--scale")
-        {
-            if (! numberArg (0.5, 4.0))
+        for (i = 0; i < args.size(); ++i)
+            if (! readOne (args[i]))
                 return false;
 
-            options.pixelScale = (float) number;
-        }
-        else if (arg == "--plim" || arg == "--knob")
-        {
-            if (! numberArg (0.0, 100.0))
-                return false;
+        if (options.output == juce::File())
+            return fail ("no output file");
 
-            options.knob = (float) number;
-        }
-        else if (arg == "--hit-level")
-        {
-            if (! numberArg (-60.0, 0.0))
-                return false;
-
-            options.hitDbfs = (float) number;
-        }
-        else if (arg == "--at")
-        {
-            if (! numberArg (-60.0, 60.0))
-                return false;
-
-            options.at = number;
-        }
-        else if (arg == "--hits")
-        {
-            if (! hasValue || ! parseHits (args[++i], options.hits))
-            {
-                error = "--hits needs a list such as 0,0.5 or -4:0.5:0";
-                return false;
-            }
-        }
-        else if (arg == "--reduced")
-        {
-            options.reduced = true;
-        }
-        else if (arg == "--drag")
-        {
-            options.dragging = true;
-        }
-        else if (arg.startsWith ("-") && arg != "-")
-        {
-            error = "unknown option " + arg;
-            return false;
-        }
-        else if (options.output != juce::File())
-        {
-            error = "only one output file, please";
-            return false;
-        }
-        else
-        {
-            options.output = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
-        }
+        return true;
     }
 
-    if (options.output == juce::File())
+private:
+    bool readOne (const juce::String& arg)
     {
-        error = "no output file";
+        if (arg == "--size")
+            return readSize();
+        if (arg == "--scale")
+            return readNumber (0.5, 4.0, [this] (double v) { options.pixelScale = (float) v; });
+        if (arg == "--plim" || arg == "--knob")
+            return readNumber (plim::knob::minimum, plim::knob::maximum, [this] (double v) { options.knob = (float) v; });
+        if (arg == "--hit-level")
+            return readNumber (-60.0, 0.0, [this] (double v) { options.hitDbfs = (float) v; });
+        if (arg == "--at")
+            return readNumber (-60.0, 60.0, [this] (double v) { options.at = v; });
+        if (arg == "--hits")
+            return (hasValue() && parseHits (args[++i], options.hits)) || fail ("--hits needs a list such as 0,0.5 or -4:0.5:0");
+        if (arg == "--reduced" || arg == "--drag")
+        {
+            (arg == "--reduced" ? options.reduced : options.dragging) = true;
+            return true;
+        }
+        if (arg.startsWith ("-") && arg != "-")
+            return fail ("unknown option " + arg);
+        return readOutput (arg);
+    }
+
+    bool hasValue() const { return i + 1 < args.size(); }
+
+    bool readSize()
+    {
+        if (hasValue() && parseSize (args[++i], options.width, options.height) && options.width >= 560 && options.height >= 420)
+            return true;
+
+        return fail ("--size needs WIDTHxHEIGHT, at least 560x420 and at most 20000x20000");
+    }
+
+    template <typename Store>
+    bool readNumber (double low, double high, Store store)
+    {
+        double number = 0.0;
+
+        if (! hasValue() || ! parseNumber (args[i + 1], number) || number < low || number > high)
+            return fail (args[i] + " needs a number from " + juce::String (low) + " to " + juce::String (high));
+
+        ++i;
+        store (number);
+        return true;
+    }
+
+    bool readOutput (const juce::String& arg)
+    {
+        if (options.output != juce::File())
+            return fail ("only one output file, please");
+
+        options.output = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
+        return true;
+    }
+
+    bool fail (const juce::String& message)
+    {
+        error = message;
         return false;
     }
 
-    return true;
+    const juce::StringArray& args;
+    SnapshotOptions& options;
+    juce::String& error;
+    int i = 0;
+};
+} // namespace
+
+bool parseSnapshotOptions (const juce::StringArray& args, SnapshotOptions& options, juce::String& error)
+{
+    return OptionReader (args, options, error).readAll();
 }

@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include "plugin/dsp/KnobParameter.h"
+
 #include <vector>
 
 /** What plim-snapshot renders: the window, the face, and the input played before it. */
@@ -11,7 +13,7 @@ struct SnapshotOptions
     int width = 840;
     int height = 630;
     float pixelScale = 1.0f;
-    float knob = 30.0f;
+    float knob = plim::knob::defaultValue;
     bool reduced = false;
     /** The pointer holds the bell from the start, as in a drag. */
     bool dragging = false;
@@ -25,4 +27,4 @@ struct SnapshotOptions
 /** Reads the command line; on failure returns false with a message. */
 bool parseSnapshotOptions (const juce::StringArray& args, SnapshotOptions& options, juce::String& error);
 
-const char* snapshotUsage();
+juce::String snapshotUsage();

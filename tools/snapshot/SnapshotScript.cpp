@@ -50,38 +50,51 @@ private:
 };
 }
 
-juce::Image renderSnapshot (const SnapshotOptions& options)
+namespace
 {
-    PlimProcessor processor;
-    auto* knob = processor.parameters.getParameter ("plim");
-    knob->setValueNotifyingHost (knob->convertTo0to1 (options.knob));
+// A press on the bell, as the window would deliver it, held until the picture is taken.
+class HeldBell
+{
+public:
+    HeldBell (PlimEditor& editor, bool holding)
+    {
+        for (auto* child : editor.getChildren())
+            if (auto* d = dynamic_cast<PlimEditor::RoundDial*> (child); d != nullptr && d->isVisible())
+                dial = d;
 
-    // The reduced face is what an editor shows when a scene layer is missing.
-    const PlimArtWithout withoutBell ({ "bell" });
-    auto editor = std::make_unique<PlimEditor> (processor, options.reduced ? withoutBell.source() : plimArtSource());
-    editor->setSize (options.width, options.height);
+        if (! holding)
+            dial = nullptr;
 
-    // A press on the bell, as the window would deliver it, held until the picture is taken.
-    PlimEditor::RoundDial* dial = nullptr;
+        if (dial != nullptr)
+        {
+            dial->mouseEnter (press ({}));
+            dial->mouseDown (press (juce::ModifierKeys::leftButtonModifier));
+        }
+    }
 
-    for (auto* child : editor->getChildren())
-        if (auto* d = dynamic_cast<PlimEditor::RoundDial*> (child); d != nullptr && d->isVisible())
-            dial = d;
+    void release()
+    {
+        if (dial != nullptr)
+            dial->mouseUp (press ({}));
+    }
 
-    const auto press = [dial] (juce::ModifierKeys mods) {
+private:
+    juce::MouseEvent press (juce::ModifierKeys mods) const
+    {
         const auto centre = dial->getLocalBounds().getCentre().toFloat();
         const auto now = juce::Time::getCurrentTime();
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, mods, 1.0f, 0.0f, 0.0f,
                                  0.0f, 0.0f, dial, dial, now, centre, now, 1, false);
-    };
-
-    if (options.dragging && dial != nullptr)
-    {
-        dial->mouseEnter (press ({}));
-        dial->mouseDown (press (juce::ModifierKeys::leftButtonModifier));
     }
 
-    const double frame = editor->showsScene() ? 1.0 / 60.0 : 1.0 / 30.0;
+    PlimEditor::RoundDial* dial = nullptr;
+};
+
+// Plays the script into the processor a frame at a time, as blocks of one frame's
+// length, and lets the face tick after each, up to the picture's moment.
+void playUpTo (const SnapshotOptions& options, PlimProcessor& processor, PlimEditor& editor)
+{
+    const double frame = editor.showsScene() ? 1.0 / 60.0 : 1.0 / 30.0;
     const int blockSize = juce::roundToInt (sampleRate * frame);
     const bool playing = ! options.hits.empty();
 
@@ -108,20 +121,38 @@ juce::Image renderSnapshot (const SnapshotOptions& options)
             processor.processBlock (buffer, midi);
         }
 
-        editor->tick ((float) frame);
+        editor.tick ((float) frame);
     }
+}
 
+juce::Image paintAtScale (PlimEditor& editor, const SnapshotOptions& options)
+{
     const int w = juce::roundToInt ((float) options.width * options.pixelScale);
     const int h = juce::roundToInt ((float) options.height * options.pixelScale);
     juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (options.pixelScale));
-        editor->paintEntireComponent (g, true);
+        editor.paintEntireComponent (g, true);
     }
+    return image;
+}
+} // namespace
 
-    if (options.dragging && dial != nullptr)
-        dial->mouseUp (press ({}));
+juce::Image renderSnapshot (const SnapshotOptions& options)
+{
+    PlimProcessor processor;
+    processor.knob() = options.knob;
+
+    // The reduced face is what an editor shows when a scene layer is missing.
+    const PlimArtWithout withoutBell ({ "bell" });
+    auto editor = std::make_unique<PlimEditor> (processor, options.reduced ? withoutBell.source() : plimArtSource());
+    editor->setSize (options.width, options.height);
+
+    HeldBell bell (*editor, options.dragging);
+    playUpTo (options, processor, *editor);
+    auto image = paintAtScale (*editor, options);
+    bell.release();
 
     editor.reset();
     processor.releaseResources();

@@ -24,12 +24,20 @@ namespace
 }
 
 Knob::Knob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, const juce::String& name)
+    : Knob (state.getParameter (parameterId), name, state.undoManager)
+{
+}
+
+Knob::Knob (juce::RangedAudioParameter& parameter, const juce::String& name, juce::UndoManager* undoManager)
+    : Knob (&parameter, name, undoManager)
+{
+}
+
+Knob::Knob (juce::RangedAudioParameter* parameter, const juce::String& name, juce::UndoManager* undoManager)
     : valueWindow ("Value")
 {
-    auto* parameter = state.getParameter (parameterId);
-
     if (parameter != nullptr)
-        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider, state.undoManager);
+        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider, undoManager);
 
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     showTextBox (slider);

@@ -16,6 +16,8 @@ class Knob : public juce::Component
 {
 public:
     Knob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, const juce::String& name);
+    /** Bound to a parameter the owner already holds. */
+    Knob (juce::RangedAudioParameter& parameter, const juce::String& name, juce::UndoManager* undoManager = nullptr);
     ~Knob() override;
 
     /** Attaches art (may be null) and the stem of the knob's layer, and switches mode. */
@@ -38,6 +40,8 @@ public:
     juce::Slider slider;
 
 private:
+    Knob (juce::RangedAudioParameter* parameter, const juce::String& name, juce::UndoManager* undoManager);
+
     void updateValueText();
     void applyRotaryRangeFromArt();
 
