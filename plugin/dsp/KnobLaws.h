@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/dsp/Decibels.h"
+#include "plugin/dsp/KnobParameter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,10 +14,10 @@ namespace plim
 constexpr float lowestThresholdDb = -36.0f;
 // The clip curve rises with slope 1 from the knee to a ceiling this far above it.
 constexpr float clipHeadroom = 0.5f;
-constexpr float clampKnob (float knob) noexcept { return std::min (100.0f, std::max (0.0f, knob)); }
+constexpr float clampKnob (float knob) noexcept { return std::min (knob::maximum, std::max (knob::minimum, knob)); }
 
 // Threshold of the limiter in dBFS: 0 at knob 0 down to -36 at knob 100.
-constexpr float thresholdDbForKnob (float knob) noexcept { return (knob * lowestThresholdDb) / 100.0f; }
+constexpr float thresholdDbForKnob (float knob) noexcept { return (knob * lowestThresholdDb) / knob::maximum; }
 
 // Side-chain corner blend: 150 Hz up to knob 60, 300 Hz from knob 80.
 constexpr float sidechainBlendForKnob (float knob) noexcept
