@@ -2,6 +2,9 @@
 
 #include "editor/FaceNames.h"
 #include "editor/PlimArtSource.h"
+#include "editor/PlimEditorElements.h"
+#include "editor/PlimEditorFrameInput.h"
+#include "zr/editor/ControlParameterIndex.h"
 
 namespace
 {
@@ -17,6 +20,10 @@ const char* const knobHelpText =
 const char* const knobDescription =
     "How hard the snare is held down: the threshold goes from 0 to minus 36 decibels full scale, "
     "and the loudness is matched.";
+
+const char* const bellHelpText =
+    " On the face it is the brass ring bell on the drum: drag up or down. The microphone takes "
+    "more of a beating as it goes up.";
 }
 
 PlimEditor::PlimEditor (PlimProcessor& processorToEdit)
@@ -29,7 +36,7 @@ PlimEditor::PlimEditor (PlimProcessor& processorToEdit, const zr::ArtSource& sou
       processor (processorToEdit),
       knob (processorToEdit.parameters, "plim", "Plim"),
       layout (FaceLayout::read (art.description)),
-      knobRaw (processorToEdit.parameters.getRawParameterValue ("plim"))
+      input (std::make_unique<FrameInput> (processorToEdit))
 {
     redKnobLook.art = &art;
 
@@ -51,8 +58,6 @@ PlimEditor::PlimEditor (PlimProcessor& processorToEdit, const zr::ArtSource& sou
     }
 
     addChildComponent (devReadout);
-
-    lastBlockCounter = (int) processor.blockCounter.load();
 
     frameTimer.callback = [this] { frameStep (juce::Time::getMillisecondCounterHiRes()); };
     frameTimer.startTimerHz (scene ? 60 : 30);
@@ -88,10 +93,61 @@ void PlimEditor::frameStep (double nowMs)
     tick (dt);
 }
 
-float PlimEditor::knobValue() const
+void PlimEditor::tick (float dt)
 {
-    const float v = knobRaw != nullptr ? knobRaw->load() : 30.0f;
-    return std::isfinite (v) ? v : 30.0f;
+    if (! scene)
+    {
+        led.setLevel (juce::jlimit (0.0f, 1.0f, input->nextReducedLight (dt)));
+        return;
+    }
+
+    auto& e = *elements;
+    auto f = input->next (dt);
+    led.setLevel (juce::jlimit (0.0f, 1.0f, f.light));
+    f.hit = e.hits.detect (f);
+    const Ink ink { art, inkBounds };
+
+    // The elements in the frame's order; each says what it needs repainted.
+    repaintDesign (e.bell.update (f));
+    repaintDesign (e.microphone.updatePicture (f));
+    repaintDesign (e.stick.update (f, ink));
+    repaintDesign (e.microphone.updateKnock (f));
+    repaintDesign (e.spray.update (f));
+    repaintDesign (e.crowd.update (f, ink, e.random));
+    repaintDesign (e.blink.update (f, e.stick.picture(), e.random));
+    repaintDesign (e.lamp.update (f));
+    repaintDesign (e.clang.update (f, ink));
+    repaintDesign (e.valueTag.update (f, dial.isEngaged()));
+}
+
+void PlimEditor::setUpDial()
+{
+    dial.setLookAndFeel (&blank);
+    dial.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    dial.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+
+    dial.setTitle ("Plim");
+    dial.setDescription (knob.slider.getDescription());
+    dial.setHelpText (knob.slider.getHelpText() + bellHelpText);
+    dial.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+    auto* parameter = processor.parameters.getParameter ("plim");
+
+    if (parameter != nullptr)
+    {
+        dialAttachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, dial, nullptr);
+
+        if (parameter->getParameterIndex() >= 0)
+            dial.getProperties().set (zr::controlParameterIndexKey(), parameter->getParameterIndex());
+
+        const auto defaultValue = parameter->convertFrom0to1 (parameter->getDefaultValue());
+        dial.setDoubleClickReturnValue (true, (double) defaultValue, juce::ModifierKeys::altModifier);
+    }
+
+    addAndMakeVisible (dial);
+
+    led.suppressed = true;
+    elements = std::make_unique<Elements> (layout, input->knob(), parameter);
 }
 
 //==============================================================================

@@ -68,7 +68,7 @@ TEST_F (FaceTest, AHitTenDecibelsUnderThePeakHasTheFloorStrength)
     step (face->peakDb() - 2.0f * frameTime - 10.0f);
     ASSERT_TRUE (face->hit());
     EXPECT_FLOAT_EQ (face->hitStrength(), 0.35f);
-    EXPECT_FLOAT_EQ (face->recoilPeak(), 0.35f);
+    EXPECT_FLOAT_EQ (face->microphone().knockPeak(), 0.35f);
 }
 
 TEST_F (FaceTest, BigHitsThrowSprayAtMostEveryThreeSeconds)
@@ -129,25 +129,25 @@ TEST_F (FaceTest, ClangNeedsAHitAndLastsTwoHundredMilliseconds)
 {
     step (-20.0f);
     hold (-20.0f, 0.5, 0.0f, 3.0f);
-    EXPECT_EQ (face->clang(), 0.0f);
+    EXPECT_EQ (face->clang().level(), 0.0f);
 
     hold (-50.0f, 0.2);
     step (-20.0f, 0.0f, 0.3f);
     ASSERT_TRUE (face->hit());
-    EXPECT_EQ (face->clangDrawn(), 1.0f);
+    EXPECT_EQ (face->clang().levelDrawn(), 1.0f);
 
     hold (-50.0f, 0.06);
-    EXPECT_EQ (face->clangDrawn(), 1.0f);
+    EXPECT_EQ (face->clang().levelDrawn(), 1.0f);
     hold (-50.0f, 0.07);
-    EXPECT_GT (face->clangDrawn(), 0.0f);
-    EXPECT_LT (face->clangDrawn(), 1.0f);
+    EXPECT_GT (face->clang().levelDrawn(), 0.0f);
+    EXPECT_LT (face->clang().levelDrawn(), 1.0f);
     hold (-50.0f, 0.08);
-    EXPECT_EQ (face->clangDrawn(), 0.0f);
+    EXPECT_EQ (face->clang().levelDrawn(), 0.0f);
 }
 
 TEST_F (FaceTest, ClipBelowAQuarterDecibelDoesNotClang)
 {
     step (-20.0f, 0.0f, 0.2f);
     ASSERT_TRUE (face->hit());
-    EXPECT_EQ (face->clang(), 0.0f);
+    EXPECT_EQ (face->clang().level(), 0.0f);
 }

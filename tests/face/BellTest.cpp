@@ -13,7 +13,7 @@ TEST_F (FaceTest, TheBellTurnsTwoDegreesPerUnitAboutItsDefault)
     {
         setKnob (c.knob);
         stale (1);
-        EXPECT_NEAR (face->bellAngleDrawn() - face->layout().bellAngle, c.degrees, 1e-3f) << c.knob;
+        EXPECT_NEAR (face->bell().angleDrawn() - face->layout().bellAngle, c.degrees, 1e-3f) << c.knob;
     }
 }
 

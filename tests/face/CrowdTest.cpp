@@ -13,12 +13,12 @@ TEST_F (FaceTest, TheCrowdSettlesWithTheMakeUpGain)
     {
         makeupDb = c.makeup;
         hold (-30.0f, 12.0);
-        EXPECT_NEAR (face->crowd(), c.crowd, 1e-3f) << c.makeup;
+        EXPECT_NEAR (face->crowd().presence(), c.crowd, 1e-3f) << c.makeup;
     }
 
     // Host stopped: the scene rests and the crowd fades away.
     stale (120);
-    EXPECT_EQ (face->crowd(), 0.0f);
+    EXPECT_EQ (face->crowd().presence(), 0.0f);
 }
 
 TEST_F (FaceTest, TheFlashesFlickerOnlyOverABusyCrowd)
@@ -29,26 +29,26 @@ TEST_F (FaceTest, TheFlashesFlickerOnlyOverABusyCrowd)
     for (int i = 0; i < 60; ++i)
     {
         step (-30.0f);
-        EXPECT_EQ (face->flash(), 1.0f);
+        EXPECT_EQ (face->crowd().flashLevel(), 1.0f);
     }
 
     makeupDb = 18.0f;
     hold (-30.0f, 3.0);
-    ASSERT_GT (face->crowd(), 0.25f);
+    ASSERT_GT (face->crowd().presence(), 0.25f);
 
     // Frames of 10 ms: a new brightness every 0.12 s, always within 0.25..1.
     std::vector<double> changes;
-    float shown = face->flash();
+    float shown = face->crowd().flashLevel();
 
     for (int i = 0; i < 200; ++i)
     {
         step (-30.0f, 0.0f, 0.0f, 0.01f);
-        EXPECT_GE (face->flash(), 0.25f);
-        EXPECT_LE (face->flash(), 1.0f);
+        EXPECT_GE (face->crowd().flashLevel(), 0.25f);
+        EXPECT_LE (face->crowd().flashLevel(), 1.0f);
 
-        if (face->flash() != shown)
+        if (face->crowd().flashLevel() != shown)
         {
-            shown = face->flash();
+            shown = face->crowd().flashLevel();
             changes.push_back (face->clock());
         }
     }
