@@ -35,13 +35,10 @@ struct PlimEditorTestAccess
     bool bigHit() { return lastHit().big; }
     float hitStrength() { return lastHit().strength; }
     float peakDb() { return editor.elements->hits.peakDb(); }
-    const PlimEditor::Bell& bell() { return editor.elements->bell; }
     const PlimEditor::Microphone& microphone() { return editor.elements->microphone; }
     const PlimEditor::Lamp& lamp() { return editor.elements->lamp; }
     const PlimEditor::Crowd& crowd() { return editor.elements->crowd; }
-    const PlimEditor::Clang& clang() { return editor.elements->clang; }
     const PlimEditor::ValueTag& valueTag() { return editor.elements->valueTag; }
-    int stickFrame() { return editor.elements->stick.picture(); }
     float sprayTime() { return editor.elements->spray.progress(); }
     void setDeviceCopyBudget (juce::int64 devicePixels) { editor.setDeviceCopyBudget (devicePixels); }
     PlimEditor::Led& led() { return editor.led; }
