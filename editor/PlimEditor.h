@@ -54,12 +54,6 @@ public:
         rectangle it became (empty when it fell outside the design area). */
     std::function<void (juce::Rectangle<float> design, juce::Rectangle<int> editor)> onRepaintRequest;
 
-    /** A smooth random grey picture whose values are spread evenly over 0..255. */
-    static void makeRankNoise (juce::Image& image, int width, int height, int seed, int cells, int octaves);
-    /** The dissolve mask for progress t: transparent at 0, opaque at 1, the lowest noise
-        ranks appearing first. */
-    static void dissolve (const juce::Image& noise, juce::Image& mask, float t);
-
     class RedKnobLook;
     class Blank;
     class RoundDial;
@@ -83,6 +77,7 @@ public:
     class Clang;
     class ValueTag;
     struct Elements;
+    struct Dissolve;
 
     /** The reduced face's knob look: the library knob with a red value arc over it. */
     class RedKnobLook : public zr::LookAndFeel

@@ -1,6 +1,7 @@
 #include "editor/PlimEditorCrowd.h"
 
 #include "editor/FaceMath.h"
+#include "editor/PlimEditorDissolve.h"
 #include "editor/FaceNames.h"
 
 #include <cmath>
@@ -28,7 +29,7 @@ PlimEditor::Crowd::Crowd (const FaceLayout& l) : layout (l)
     // The dissolve pictures are half the design size of the layer.
     const int w = juce::jmax (8, juce::roundToInt (layout.crowd.getWidth() * 0.5f));
     const int h = juce::jmax (8, juce::roundToInt (layout.crowd.getHeight() * 0.5f));
-    makeRankNoise (noise, w, h, 0x524F4152, 5, 3);
+    Dissolve::makeRankNoise (noise, w, h, 0x524F4152, 5, 3);
     mask = juce::Image (juce::Image::SingleChannel, w, h, true, juce::SoftwareImageType());
 }
 
@@ -85,7 +86,7 @@ juce::Rectangle<float> PlimEditor::Crowd::update (const Frame& f, const Ink& ink
 
     if (crowd > 0.0f)
     {
-        dissolve (noise, mask, crowd);
+        Dissolve::maskAt (noise, mask, crowd);
         ++maskVersion;
     }
 

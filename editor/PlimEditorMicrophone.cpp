@@ -1,6 +1,7 @@
 #include "editor/PlimEditorMicrophone.h"
 
 #include "editor/FaceMath.h"
+#include "editor/PlimEditorDissolve.h"
 #include "editor/FaceNames.h"
 
 #include <cmath>
@@ -25,7 +26,7 @@ PlimEditor::Microphone::Microphone (const FaceLayout& l, float knob) : layout (l
     // The dissolve pictures are half the design size of the layer.
     const int w = juce::jmax (8, juce::roundToInt (layout.mic.getWidth() * 0.5f));
     const int h = juce::jmax (8, juce::roundToInt (layout.mic.getHeight() * 0.5f));
-    makeRankNoise (noise, w, h, 0x4E4F4953, 3, 2);
+    Dissolve::makeRankNoise (noise, w, h, 0x4E4F4953, 3, 2);
     mask = juce::Image (juce::Image::SingleChannel, w, h, true, juce::SoftwareImageType());
 }
 
@@ -81,7 +82,7 @@ juce::Rectangle<float> PlimEditor::Microphone::updatePicture (const Frame& f)
     }
 
     fadeProgress = juce::jmin (fadeProgress + f.dt / dissolveSeconds, 1.0f);
-    dissolve (noise, mask, fadeProgress);
+    Dissolve::maskAt (noise, mask, fadeProgress);
     ++maskVersion;
     return bounds (recoilDrawn);
 }

@@ -151,7 +151,7 @@ TEST_F (FaceTest, PremaskedDrawingMatchesTheClippedLayer)
 
     for (const float t : { 0.3f, 0.7f })
     {
-        PlimEditor::dissolve (face->crowd().noisePicture(), mask, t);
+        PlimEditor::Dissolve::maskAt (face->crowd().noisePicture(), mask, t);
         ++version;
 
         for (const float physicalScale : { 1.0f, 2.0f })

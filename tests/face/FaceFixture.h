@@ -8,6 +8,7 @@
 
 #include "editor/PlimArtSource.h"
 #include "editor/PlimEditor.h"
+#include "editor/PlimEditorDissolve.h"
 #include "editor/PlimEditorElements.h"
 #include "editor/PlimEditorFrameInput.h"
 #include "zr/editor/AboutPanel.h"

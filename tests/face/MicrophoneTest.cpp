@@ -105,8 +105,8 @@ TEST_F (FaceTest, TheWinceShowsOnlyOnTheDefaultMicrophone)
 TEST (RankNoise, SpreadsEvenlyAndIsTheSameEveryTime)
 {
     juce::Image a, b;
-    PlimEditor::makeRankNoise (a, 70, 101, 0x4E4F4953, 3, 2);
-    PlimEditor::makeRankNoise (b, 70, 101, 0x4E4F4953, 3, 2);
+    PlimEditor::Dissolve::makeRankNoise (a, 70, 101, 0x4E4F4953, 3, 2);
+    PlimEditor::Dissolve::makeRankNoise (b, 70, 101, 0x4E4F4953, 3, 2);
     ASSERT_EQ (a.getFormat(), juce::Image::SingleChannel);
     ASSERT_EQ (a.getWidth(), 70);
     ASSERT_EQ (a.getHeight(), 101);
@@ -144,7 +144,7 @@ TEST (RankNoise, SpreadsEvenlyAndIsTheSameEveryTime)
 TEST (RankNoise, DissolveRunsFromClearToOpaque)
 {
     juce::Image noise;
-    PlimEditor::makeRankNoise (noise, 40, 30, 7, 3, 2);
+    PlimEditor::Dissolve::makeRankNoise (noise, 40, 30, 7, 3, 2);
     juce::Image mask (juce::Image::SingleChannel, 40, 30, true);
 
     const auto coverage = [&mask] {
@@ -162,13 +162,13 @@ TEST (RankNoise, DissolveRunsFromClearToOpaque)
         return std::array<int, 3> { lit, lowest, highest };
     };
 
-    PlimEditor::dissolve (noise, mask, 0.0f);
+    PlimEditor::Dissolve::maskAt (noise, mask, 0.0f);
     EXPECT_EQ (coverage()[2], 0);
 
-    PlimEditor::dissolve (noise, mask, 1.0f);
+    PlimEditor::Dissolve::maskAt (noise, mask, 1.0f);
     EXPECT_EQ (coverage()[1], 255);
 
-    PlimEditor::dissolve (noise, mask, 0.5f);
+    PlimEditor::Dissolve::maskAt (noise, mask, 0.5f);
     const auto half = coverage();
     EXPECT_EQ (half[1], 0);
     EXPECT_EQ (half[2], 255);
