@@ -107,17 +107,22 @@ void PlimEditor::tick (float dt)
     f.hit = e.hits.detect (f);
     const Ink ink { art, inkBounds };
 
-    // The elements in the frame's order; each says what it needs repainted.
-    repaintDesign (e.bell.update (f));
-    repaintDesign (e.microphone.updatePicture (f));
-    repaintDesign (e.stick.update (f, ink));
-    repaintDesign (e.microphone.updateKnock (f));
-    repaintDesign (e.spray.update (f));
-    repaintDesign (e.crowd.update (f, ink, e.random));
-    repaintDesign (e.blink.update (f, e.stick.picture(), e.random));
-    repaintDesign (e.lamp.update (f));
-    repaintDesign (e.clang.update (f, ink));
-    repaintDesign (e.valueTag.update (f, dial.isEngaged()));
+    // The elements in the frame's order; each says what it needs repainted, mostly nothing.
+    const auto ask = [this] (juce::Rectangle<float> r) {
+        if (! r.isEmpty())
+            repaintDesign (r);
+    };
+
+    ask (e.bell.update (f));
+    ask (e.microphone.updatePicture (f));
+    ask (e.stick.update (f, ink));
+    ask (e.microphone.updateKnock (f));
+    ask (e.spray.update (f));
+    ask (e.crowd.update (f, ink, e.random));
+    ask (e.blink.update (f, e.stick.picture(), e.random));
+    ask (e.lamp.update (f));
+    ask (e.clang.update (f, ink));
+    ask (e.valueTag.update (f, dial.isEngaged()));
 }
 
 void PlimEditor::setUpDial()
