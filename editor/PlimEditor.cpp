@@ -102,7 +102,7 @@ void PlimEditor::tick (float dt)
     }
 
     auto& e = *elements;
-    auto f = input->next (dt);
+    auto& f = input->next (dt);
     led.setLevel (juce::jlimit (0.0f, 1.0f, f.light));
     f.hit = e.hits.detect (f);
     const Ink ink { art, inkBounds };

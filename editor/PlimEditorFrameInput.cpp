@@ -46,7 +46,7 @@ float PlimEditor::FrameInput::knob() const
     return std::isfinite (v) ? v : knobDefault;
 }
 
-PlimEditor::Frame PlimEditor::FrameInput::next (float dt)
+PlimEditor::Frame& PlimEditor::FrameInput::next (float dt)
 {
     frame.dt = dt;
     frame.clock += dt;

@@ -10,15 +10,16 @@ class PlimEditor::FrameInput
 public:
     explicit FrameInput (PlimProcessor&);
 
-    /** The scene's next frame, dt seconds on; its hit is left for the detector. */
-    Frame next (float dt);
+    /** The scene's next frame, dt seconds on, kept here until the next call; its hit is
+        left for the caller to fill in from the detector. */
+    Frame& next (float dt);
     /** The reduced face's frame: the light's level 0..1. It takes the meters too, so
         that they never pile up. */
     float nextReducedLight (float dt);
 
     /** The knob's value now; the default when it is missing or not finite. */
     float knob() const;
-    /** The frame next made last. */
+    /** The frame next made last, with the hit the caller gave it. */
     const Frame& last() const noexcept { return frame; }
     /** The reduced face's held gain reduction. */
     float reducedHeldDb() const noexcept { return lightHeldDb; }

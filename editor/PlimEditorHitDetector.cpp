@@ -26,7 +26,7 @@ PlimEditor::Hit PlimEditor::HitDetector::detect (const Frame& f)
         if (! f.active)
             envelope = peak = silentDb;
 
-        return found = h;
+        return h;
     }
 
     peak = juce::jmax (peak - peakFallDbPerSecond * f.dt, level);
@@ -44,5 +44,5 @@ PlimEditor::Hit PlimEditor::HitDetector::detect (const Frame& f)
     }
 
     envelope = juce::jmax (envelope - envelopeFallDbPerSecond * f.dt, level);
-    return found = h;
+    return h;
 }

@@ -12,13 +12,10 @@ public:
     /** This frame's hit, if any; only fresh meters of an active scene can hold one. */
     Hit detect (const Frame&);
 
-    /** What the last detect found. */
-    const Hit& last() const noexcept { return found; }
     /** The recent loudest level, falling slowly. */
     float peakDb() const noexcept { return peak; }
 
 private:
-    Hit found;
     float envelope = -100.0f;
     float peak = -100.0f;
     double lastHitTime = -100.0;

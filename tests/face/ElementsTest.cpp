@@ -46,8 +46,6 @@ TEST_F (ElementTest, TheHitDetectorJudgesASecondRiseByItsSpacingAndTheRecentPeak
         {
             EXPECT_NEAR (h.strength, c.strength, 1e-3f) << c.what;
         }
-
-        EXPECT_EQ (hits.last().found, h.found) << c.what;
     }
 }
 

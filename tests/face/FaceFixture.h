@@ -31,7 +31,7 @@ struct PlimEditorTestAccess
     bool active() { return frame().active; }
     float heldGrDb() { return frame().heldGrDb; }
     float lightHeldDb() { return editor.input->reducedHeldDb(); }
-    const PlimEditor::Hit& lastHit() { return editor.elements->hits.last(); }
+    const PlimEditor::Hit& lastHit() { return frame().hit; }
     bool hit() { return lastHit().found; }
     bool bigHit() { return lastHit().big; }
     float hitStrength() { return lastHit().strength; }
