@@ -2,6 +2,9 @@
 
 #include "editor/FaceNames.h"
 #include "editor/PlimArtSource.h"
+#include "editor/PlimEditorElements.h"
+#include "editor/PlimEditorFrameInput.h"
+#include "zr/editor/ControlParameterIndex.h"
 
 namespace
 {
@@ -17,6 +20,10 @@ const char* const knobHelpText =
 const char* const knobDescription =
     "How hard the snare is held down: the threshold goes from 0 to minus 36 decibels full scale, "
     "and the loudness is matched.";
+
+const char* const bellHelpText =
+    " On the face it is the brass ring bell on the drum: drag up or down. The microphone takes "
+    "more of a beating as it goes up.";
 }
 
 PlimEditor::PlimEditor (PlimProcessor& processorToEdit)
@@ -28,7 +35,8 @@ PlimEditor::PlimEditor (PlimProcessor& processorToEdit, const zr::ArtSource& sou
     : zr::EditorBase (processorToEdit, source, plimEditorIdentity(), canvasWidth, canvasHeight),
       processor (processorToEdit),
       knob (processorToEdit.knob(), plim::knob::name),
-      layout (FaceLayout::read (art.description))
+      layout (FaceLayout::read (art.description)),
+      input (std::make_unique<FrameInput> (processorToEdit))
 {
     redKnobLook.art = &art;
 
@@ -50,8 +58,6 @@ PlimEditor::PlimEditor (PlimProcessor& processorToEdit, const zr::ArtSource& sou
     }
 
     addChildComponent (devReadout);
-
-    lastBlockCounter = processor.meters.blockCount();
 
     frameTimer.callback = [this] { frameStep (juce::Time::getMillisecondCounterHiRes()); };
     frameTimer.startTimerHz (scene ? 60 : 30);
@@ -87,9 +93,66 @@ void PlimEditor::frameStep (double nowMs)
     tick (dt);
 }
 
-float PlimEditor::knobValue() const
+void PlimEditor::tick (float dt)
 {
-    return processor.knobValue();
+    if (! scene)
+    {
+        led.setLevel (juce::jlimit (0.0f, 1.0f, input->nextReducedLight (dt)));
+        return;
+    }
+
+    auto& e = *elements;
+    auto& f = input->next (dt);
+    led.setLevel (juce::jlimit (0.0f, 1.0f, f.light));
+    f.hit = e.hits.detect (f);
+    const Ink ink { art, inkBounds };
+
+    // The elements in the frame's order; each says what it needs repainted, mostly nothing.
+    const auto ask = [this] (juce::Rectangle<float> r) {
+        if (! r.isEmpty())
+            repaintDesign (r);
+    };
+
+    ask (e.bell.update (f));
+    ask (e.microphone.updatePicture (f));
+    ask (e.stick.update (f, ink));
+    ask (e.microphone.updateKnock (f));
+    ask (e.spray.update (f));
+    ask (e.crowd.update (f, ink, e.random));
+    ask (e.blink.update (f, e.stick.picture(), e.random));
+    ask (e.lamp.update (f));
+    ask (e.clang.update (f, ink));
+    ask (e.valueTag.update (f, dial.isEngaged()));
+}
+
+void PlimEditor::setUpDial()
+{
+    dial.setLookAndFeel (&blank);
+    dial.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    dial.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+
+    dial.setTitle ("Plim");
+    dial.setDescription (knob.slider.getDescription());
+    dial.setHelpText (knob.slider.getHelpText() + bellHelpText);
+    dial.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+    juce::RangedAudioParameter* parameter = &processor.knob();
+
+    if (parameter != nullptr)
+    {
+        dialAttachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, dial, nullptr);
+
+        if (parameter->getParameterIndex() >= 0)
+            dial.getProperties().set (zr::controlParameterIndexKey(), parameter->getParameterIndex());
+
+        const auto defaultValue = parameter->convertFrom0to1 (parameter->getDefaultValue());
+        dial.setDoubleClickReturnValue (true, (double) defaultValue, juce::ModifierKeys::altModifier);
+    }
+
+    addAndMakeVisible (dial);
+
+    led.suppressed = true;
+    elements = std::make_unique<Elements> (layout, input->knob(), parameter);
 }
 
 //==============================================================================

@@ -54,20 +54,30 @@ public:
         rectangle it became (empty when it fell outside the design area). */
     std::function<void (juce::Rectangle<float> design, juce::Rectangle<int> editor)> onRepaintRequest;
 
-    /** A smooth random grey picture whose values are spread evenly over 0..255. */
-    static void makeRankNoise (juce::Image& image, int width, int height, int seed, int cells, int octaves);
-    /** The dissolve mask for progress t: transparent at 0, opaque at 1, the lowest noise
-        ranks appearing first. */
-    static void dissolve (const juce::Image& noise, juce::Image& mask, float t);
-
-    /** The microphone frame for a knob value, with hysteresis around the previous one. */
-    static int micFrameFor (float value, int previous);
-
     class RedKnobLook;
     class Blank;
     class RoundDial;
     class Led;
     class Timed;
+
+    // The scene's frame and its elements, each in a source pair of its own.
+    struct Hit;
+    struct Frame;
+    struct Ink;
+    class FrameInput;
+    class HitDetector;
+    class Bell;
+    class Microphone;
+    class Stick;
+    class Spray;
+    class Ropes;
+    class Crowd;
+    class Blink;
+    class Lamp;
+    class Clang;
+    class ValueTag;
+    struct Elements;
+    struct Dissolve;
 
     /** The reduced face's knob look: the library knob with a red value arc over it. */
     class RedKnobLook : public zr::LookAndFeel
@@ -162,42 +172,11 @@ public:
 private:
     friend struct PlimEditorTestAccess;
 
-    // Frame steps, in the order tick runs them.
-    bool readMeters();
-    void updateActivity (float dt);
-    void updateHeldLight (float dt);
-    void detectHit (float dt, bool fresh);
-    void updateBell();
-    void updateMic (float dt);
-    void updateStick (float dt);
-    void updateRecoil (float dt);
-    void updateSpray (float dt);
-    void updateRopes (float dt);
-    void updateCrowd (float dt);
-    void updateBlink();
-    void updateLamp();
-    void updateClang();
-    void updateValueTag (float dt);
-    void tickReducedLight (float dt);
-
     void setUpDial();
-    float bellAngle() const;
-    float knobValue() const;
-
-    juce::AffineTransform recoilLean (float amount) const;
-    juce::Rectangle<float> micBounds (float amount) const;
-    juce::AffineTransform sprayTransform (float progress) const;
 
     /** The scene's layers over the backdrop; the crowd and its flashes only when the
         backdrop has not drawn them already. */
     void paintScene (juce::Graphics&, bool lowerLayersDrawn) const;
-    /** The crowd and its flashes: the scene's lowest layers. With a band (opaque RGB
-        pixels of g's target, its row 0 on device row bandTop) the crowd is blended
-        straight onto its pixels. */
-    void paintLowerLayers (juce::Graphics&, juce::Image* band, int bandTop) const;
-    /** The crowd through its dissolve mask onto the band; false, drawing nothing, when
-        it does not apply. */
-    bool blendCrowdOnto (juce::Graphics&, juce::Image& band, int bandTop) const;
     /** The device pixels under a rectangle of design pixels, for a context of that
         physical pixel scale. */
     juce::Rectangle<int> deviceRect (juce::Rectangle<float> design, float physicalScale) const;
@@ -214,107 +193,21 @@ private:
                                const juce::Image& mask, int maskVersion, zr::DeviceMask& cache,
                                const juce::AffineTransform& t) const;
     void paintOrnament (juce::Graphics&) const;
-    void paintValueTag (juce::Graphics&) const;
-    /** The value tag's plate beside the bell, and all it covers, in design pixels. */
-    juce::Rectangle<float> valueTagPlate() const;
-    juce::Rectangle<float> valueTagBounds() const;
-    /** The tag's outline: the plate and its point towards the bell as one shape. */
-    static juce::Path valueTagOutline (juce::Rectangle<float> plate);
 
     RedKnobLook redKnobLook;
     PlimProcessor& processor;
     zr::Knob knob;
     Led led;
     zr::DevReadout devReadout;
-    float lightHeldDb = 0.0f;
-    int lastBlockCounter = 0;
-    int lightStaleTicks = 0;
     Blank blank;
     RoundDial dial;
     std::unique_ptr<juce::SliderParameterAttachment> dialAttachment;
 
     const FaceLayout layout;
     bool scene = false;
+    std::unique_ptr<FrameInput> input;
+    std::unique_ptr<Elements> elements; // only in the scene
 
-    // Tick state.
-    double clock = 0.0;
-    double activeClock = 0.0;
-    double lastLoudTime = -100.0;
-    int staleTicks = 1000;
-    float grDb = 0.0f;
-    float inputDb = -100.0f;
-    float clipDb = 0.0f;
-    bool active = false; // whether the last frame found the scene active
-
-    // This frame's hit, shared by the steps after detection.
-    bool hit = false;
-    bool bigHit = false;
-    float hitStrength = 0.0f;
-
-    // Bell.
-    float bellAngleDrawn = 0.0f;
-
-    // Light and lamp.
-    float heldGrDb = 0.0f;
-    float lamp = 0.0f;
-    float lampDrawn = 0.0f;
-    float rays = 1.0f;
-    float raysDrawn = 1.0f;
-
-    // Hits, stick, microphone, spray, ropes, crowd, blink, clang.
-    float envDb = -100.0f;
-    float peakDb = -100.0f;
-    double lastHitTime = -100.0;
-    double lastBigHitTime = -100.0;
-    double lastClangTime = -100.0;
-    bool nextHandLeft = false;
-    bool swingLeft = false;
-    float swingTime = 1.0f;
-    int stickFrame = 0;
-    int micTarget = 1;
-    int micFrame = 1;
-    int micPrevFrame = 1;
-    float micFade = 1.0f;
-    juce::Image micNoise, micMask;
-    int micMaskVersion = 0;
-    mutable zr::DeviceMask micClip; // painting's copy of micMask at device resolution
-    float recoil = 0.0f;
-    float recoilDrawn = 0.0f;
-    float recoilPeak = 0.0f;
-    float recoilTime = 1.0f;
-    bool winceShown = false;
-    double winceEnd = -1.0;
-    float sprayTime = 1.0f;
-    float sprayDrawn = 1.0f;
-    float ropeAmp = 0.0f;
-    float ropeDrawn = 0.0f;
-    double ropeClock = 0.0;
-    double ropeClockDrawn = 0.0;
-    bool parity = false;
-    float excitement = 0.0f;
-    float crowd = 0.0f;
-    float crowdDrawn = 0.0f;
-    juce::Image crowdNoise, crowdMask;
-    int crowdMaskVersion = 0;
-    mutable zr::DeviceMask crowdClip;
-    float flash = 1.0f;
-    float flashDrawn = 1.0f;
-    double nextFlicker = 0.0;
-    double nextBlink = 3.0;
-    double blinkEnd = -1.0;
-    bool blinkShown = false;
-    float clang = 0.0f;
-    float clangDrawn = 0.0f;
-
-    // The value tag beside the bell while it is hovered or dragged.
-    juce::RangedAudioParameter* knobParameter = nullptr;
-    float valueTag = 0.0f; // opacity 0..1
-    float valueTagDrawn = 0.0f;
-    float valueTagIdle = 0.0f; // seconds since the bell was last hovered or dragged
-    float valueTagValue = -1.0f; // the knob value valueTagText was made for
-    juce::String valueTagText, valueTagTextDrawn;
-
-    juce::Random rng { 0x506C696D };
     double lastTickMs = 0.0;
     // Every picture at device size keeps to the base's budget: beyond it the face draws
     // straight from the pictures, so memory stays bounded at any window size.

@@ -1,6 +1,6 @@
 // Rank noise and the dissolve masks made from it.
 
-#include "editor/PlimEditor.h"
+#include "editor/PlimEditorDissolve.h"
 
 #include "editor/FaceMath.h"
 
@@ -9,7 +9,7 @@
 
 using facemath::smoothstep;
 
-void PlimEditor::makeRankNoise (juce::Image& image, int width, int height, int seed, int cells, int octaves)
+void PlimEditor::Dissolve::makeRankNoise (juce::Image& image, int width, int height, int seed, int cells, int octaves)
 {
     width = juce::jmax (1, width);
     height = juce::jmax (1, height);
@@ -71,7 +71,7 @@ void PlimEditor::makeRankNoise (juce::Image& image, int width, int height, int s
     }
 }
 
-void PlimEditor::dissolve (const juce::Image& noise, juce::Image& mask, float t)
+void PlimEditor::Dissolve::maskAt (const juce::Image& noise, juce::Image& mask, float t)
 {
     if (! noise.isValid() || ! mask.isValid())
         return;

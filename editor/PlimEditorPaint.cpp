@@ -5,6 +5,7 @@
 
 #include "editor/FaceMath.h"
 #include "editor/FaceNames.h"
+#include "editor/PlimEditorElements.h"
 
 void PlimEditor::paint (juce::Graphics& g)
 {
@@ -96,9 +97,9 @@ void PlimEditor::paintAtDevicePixels (juce::Graphics& g)
         const auto rows = deviceRect (facemath::unionOf (layout.crowd, layout.flashes), k).expanded (0, 2);
         lower.top = rows.getY();
         lower.bottom = rows.getBottom();
-        lower.key = { (double) crowdDrawn, (double) flashDrawn, (double) crowdMaskVersion, 0.0 };
+        lower.key = elements->crowd.key();
         lower.paint = [this] (juce::Graphics& painter, juce::Image& band, int top) {
-            paintLowerLayers (painter, &band, top);
+            elements->crowd.paint (painter, *this, &band, top);
         };
     }
 
@@ -122,8 +123,12 @@ void PlimEditor::releaseFaceCopies()
 {
     devicePictures.clear();
     deviceShear.clear();
-    crowdClip.clear();
-    micClip.clear();
+
+    if (elements != nullptr)
+    {
+        elements->crowd.releaseCopies();
+        elements->microphone.releaseCopies();
+    }
 }
 
 size_t PlimEditor::deviceCopyBytesInAll() const noexcept
@@ -132,100 +137,26 @@ size_t PlimEditor::deviceCopyBytesInAll() const noexcept
         return i.isValid() ? (size_t) i.getWidth() * (size_t) i.getHeight() * perPixel : (size_t) 0;
     };
     const auto compositeBytes = of (composite, 3);
-    return compositeBytes + deviceCopyBytes() + stillBackdrop.bytes() + devicePictures.bytes() + deviceShear.bytes() + crowdClip.bytes()
-           + micClip.bytes();
-}
-
-void PlimEditor::paintLowerLayers (juce::Graphics& g, juce::Image* band, int bandTop) const
-{
-    const auto& names = faceNames();
-    const juce::AffineTransform none;
-
-    if (crowdDrawn > 0.0f)
-    {
-        if (band == nullptr || ! blendCrowdOnto (g, *band, bandTop))
-            drawLayerThroughMask (g, names.crowd, layout.crowd, crowdMask, crowdMaskVersion, crowdClip, none);
-
-        drawLayer (g, names.flashes, layout.flashes, none, flashDrawn * crowdDrawn);
-    }
-}
-
-bool PlimEditor::blendCrowdOnto (juce::Graphics& g, juce::Image& band, int bandTop) const
-{
-    // Straight onto the band's pixels: no device-size mask or masked picture is made.
-    const auto* layer = art.findLayer (faceNames().crowd);
-    const float k = g.getInternalContext().getPhysicalPixelScaleFactor();
-
-    if (layer == nullptr || ! keepsDeviceCopies (k))
-        return false;
-
-    const auto device = deviceRect (layout.crowd, k);
-    const auto& source = layer->imageFor (art.pixelScale (g));
-
-    if (device.isEmpty() || ! source.isValid())
-        return false;
-
-    const auto& picture = devicePictures.fit (layer, source, device.getWidth(), device.getHeight()).image;
-    return zr::DeviceMask::blendOnto (picture, crowdMask, device, band, { device.getX(), device.getY() - bandTop });
+    const auto elementBytes = elements != nullptr ? elements->crowd.copyBytes() + elements->microphone.copyBytes() : (size_t) 0;
+    return compositeBytes + deviceCopyBytes() + stillBackdrop.bytes() + devicePictures.bytes() + deviceShear.bytes() + elementBytes;
 }
 
 void PlimEditor::paintScene (juce::Graphics& g, bool lowerLayersDrawn) const
 {
-    const auto& names = faceNames();
-    const juce::AffineTransform none;
+    const auto& e = *elements;
 
     if (! lowerLayersDrawn)
-        paintLowerLayers (g, nullptr, 0);
+        e.crowd.paint (g, *this, nullptr, 0);
 
-    const auto lean = recoilLean (recoilDrawn);
-    const bool dissolving = micFade < 1.0f && micPrevFrame != micFrame;
-
-    if (dissolving)
-    {
-        drawLayer (g, names.micName (micPrevFrame), layout.mic, lean, 1.0f);
-        drawLayerThroughMask (g, names.micName (micFrame), layout.mic, micMask, micMaskVersion, micClip, lean);
-    }
-    else
-    {
-        drawLayer (g, names.micName (micFrame), layout.mic, lean, 1.0f);
-    }
-
-    if (winceShown)
-        drawLayer (g, names.wince, layout.wince, lean, 1.0f);
-
-    drawLayer (g, names.stickName (stickFrame), layout.stick, none, 1.0f);
-
-    if (blinkShown)
-        drawLayer (g, names.blink, layout.blink, none, 1.0f);
-
-    if (sprayDrawn < 1.0f)
-    {
-        const float d = sprayDrawn;
-        const float opacity = d < 0.1f ? d / 0.1f
-                                       : 1.0f - facemath::smoothstep (juce::jlimit (0.0f, 1.0f, (d - 0.5f) * 2.0f));
-        drawLayer (g, names.spray, layout.spray, sprayTransform (d), opacity);
-    }
-
-    // A 14 Hz wobble of up to 2 design pixels.
-    const auto wobble = (float) (std::sin (ropeClockDrawn * 87.96459430051421) * 2.0 * ropeDrawn);
-    drawLayer (g, names.ropesFront, layout.ropesFront, juce::AffineTransform::translation (0.0f, wobble), 1.0f);
-
-    if (clangDrawn > 0.0f)
-        drawLayer (g, names.clang, layout.clang, none, clangDrawn);
-
-    const float theta = (bellAngleDrawn - layout.bellAngle) * 0.017453292f;
-    drawLayer (g, names.bell, layout.bell,
-               juce::AffineTransform::rotation (theta, layout.bellPivot.x, layout.bellPivot.y), 1.0f);
-
-    if (lampDrawn > 0.0f)
-    {
-        drawLayer (g, names.lampLit, layout.lampLit, none, lampDrawn);
-        drawLayer (g, names.lampRays, layout.lampRays,
-                   juce::AffineTransform::scale (raysDrawn, raysDrawn, layout.lampCentre.x, layout.lampCentre.y),
-                   lampDrawn);
-    }
-
-    paintValueTag (g);
+    e.microphone.paint (g, *this);
+    e.stick.paint (g, *this);
+    e.blink.paint (g, *this);
+    e.spray.paint (g, *this);
+    e.ropes.paint (g, *this);
+    e.clang.paint (g, *this);
+    e.bell.paint (g, *this);
+    e.lamp.paint (g, *this);
+    e.valueTag.paint (g, *this);
 }
 
 void PlimEditor::drawLayerThroughMask (juce::Graphics& g, const juce::String& stem, juce::Rectangle<float> r,

@@ -1,7 +1,7 @@
 // The value tag: a small plate beside the bell that shows the knob's value while the
 // pointer is over the bell or drags it, and fades away shortly after.
 
-#include "editor/PlimEditor.h"
+#include "editor/PlimEditorValueTag.h"
 
 #include "editor/FaceMath.h"
 #include "zr/art/Fonts.h"
@@ -27,60 +27,63 @@ const juce::Colour tagPlate { 0xff161413u }; // opaque: nothing of the scene beh
 const juce::Colour tagBrass { 0xffd8a93eu }; // the bell's rim
 }
 
-juce::Rectangle<float> PlimEditor::valueTagPlate() const
+PlimEditor::ValueTag::ValueTag (const FaceLayout& l, const juce::RangedAudioParameter* p)
+    : layout (l), parameter (p)
+{
+}
+
+juce::Rectangle<float> PlimEditor::ValueTag::plate() const
 {
     const auto& bell = layout.bell;
     return { bell.getRight() + tagGap + tagNotch, layout.bellPivot.y - tagHeight * 0.5f, tagWidth, tagHeight };
 }
 
-juce::Rectangle<float> PlimEditor::valueTagBounds() const
+juce::Rectangle<float> PlimEditor::ValueTag::bounds() const
 {
-    const auto plate = valueTagPlate();
-    return facemath::grownBy (plate.withLeft (plate.getX() - tagNotch), tagRim);
+    const auto p = plate();
+    return facemath::grownBy (p.withLeft (p.getX() - tagNotch), tagRim);
 }
 
-void PlimEditor::updateValueTag (float dt)
+juce::Rectangle<float> PlimEditor::ValueTag::update (const Frame& f, bool engaged)
 {
-    if (dial.isEngaged())
+    if (engaged)
     {
-        valueTagIdle = 0.0f;
-        valueTag = juce::jmin (1.0f, valueTag + dt / tagFadeInSeconds);
+        idle = 0.0f;
+        opacity = juce::jmin (1.0f, opacity + f.dt / tagFadeInSeconds);
     }
     else
     {
-        valueTagIdle += dt;
+        idle += f.dt;
 
-        if (valueTagIdle > tagLingerSeconds)
-            valueTag = juce::jmax (0.0f, valueTag - dt / tagFadeOutSeconds);
+        if (idle > tagLingerSeconds)
+            opacity = juce::jmax (0.0f, opacity - f.dt / tagFadeOutSeconds);
     }
 
     // The text is the parameter's own, made only when the value moved while the tag shows.
     bool textChanged = false;
 
-    if (valueTag > 0.0f && knobParameter != nullptr)
+    if (opacity > 0.0f && parameter != nullptr)
     {
-        const float v = knobValue();
-
-        if (v != valueTagValue)
+        if (f.knob != textValue)
         {
-            valueTagValue = v;
-            valueTagText = knobParameter->getCurrentValueAsText();
+            textValue = f.knob;
+            text = parameter->getCurrentValueAsText();
         }
 
-        textChanged = valueTagText != valueTagTextDrawn;
+        textChanged = text != drawnText;
     }
 
-    const bool landed = valueTag != valueTagDrawn && (valueTag == 0.0f || valueTag == 1.0f);
+    const bool landed = opacity != drawn && (opacity == 0.0f || opacity == 1.0f);
 
-    if (textChanged || landed || std::abs (valueTag - valueTagDrawn) >= tagOpacityStep)
-    {
-        valueTagDrawn = valueTag;
-        valueTagTextDrawn = valueTagText;
-        repaintDesign (valueTagBounds());
-    }
+    if (! (textChanged || landed || std::abs (opacity - drawn) >= tagOpacityStep))
+        return {};
+
+    drawn = opacity;
+    drawnText = text;
+    return bounds();
 }
 
-juce::Path PlimEditor::valueTagOutline (juce::Rectangle<float> plate)
+juce::Path PlimEditor::ValueTag::outline (juce::Rectangle<float> plate)
 {
     // One outline round point and plate, so the rim runs along the point's two edges into
     // the plate's and never across the join. Corners as a rounded rectangle draws them.
@@ -106,18 +109,18 @@ juce::Path PlimEditor::valueTagOutline (juce::Rectangle<float> plate)
     return p;
 }
 
-void PlimEditor::paintValueTag (juce::Graphics& g) const
+void PlimEditor::ValueTag::paint (juce::Graphics& g, const PlimEditor& editor) const
 {
-    if (valueTagDrawn <= 0.0f || valueTagTextDrawn.isEmpty())
+    if (drawn <= 0.0f || drawnText.isEmpty())
         return;
 
     const juce::Graphics::ScopedSaveState saved (g);
-    g.addTransform (designTransform());
+    g.addTransform (editor.designTransform());
 
-    const auto plate = valueTagPlate();
-    const auto shape = valueTagOutline (plate);
+    const auto p = plate();
+    const auto shape = outline (p);
 
-    const float a = valueTagDrawn;
+    const float a = drawn;
     g.setColour (tagPlate.withMultipliedAlpha (a));
     g.fillPath (shape);
     g.setColour (tagBrass.withMultipliedAlpha (a));
@@ -125,5 +128,5 @@ void PlimEditor::paintValueTag (juce::Graphics& g) const
 
     g.setColour (zr::Palette::text.withMultipliedAlpha (a));
     g.setFont (zr::boldFont (tagTextHeight));
-    g.drawText (valueTagTextDrawn, plate, juce::Justification::centred, false);
+    g.drawText (drawnText, p, juce::Justification::centred, false);
 }

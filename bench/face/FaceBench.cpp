@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "editor/PlimEditor.h"
+#include "editor/PlimEditorDissolve.h"
 
 #include <cmath>
 #include <memory>
@@ -201,13 +202,13 @@ static void maskUpdate (benchmark::State& state)
     const int width = (int) state.range (0);
     const int height = (int) state.range (1);
     juce::Image noise;
-    PlimEditor::makeRankNoise (noise, width, height, 0x4E4F4953, 3, 2);
+    PlimEditor::Dissolve::makeRankNoise (noise, width, height, 0x4E4F4953, 3, 2);
     juce::Image mask (juce::Image::SingleChannel, width, height, true, juce::SoftwareImageType());
     float t = 0.0f;
 
     for (auto _ : state)
     {
-        PlimEditor::dissolve (noise, mask, t);
+        PlimEditor::Dissolve::maskAt (noise, mask, t);
         t = std::fmod (t + 0.01f, 1.0f);
     }
 
@@ -220,7 +221,7 @@ static void rankNoise (benchmark::State& state)
     juce::Image noise;
 
     for (auto _ : state)
-        PlimEditor::makeRankNoise (noise, 280, 46, 0x524F4152, 5, 3);
+        PlimEditor::Dissolve::makeRankNoise (noise, 280, 46, 0x524F4152, 5, 3);
 }
 BENCHMARK (rankNoise)->Unit (benchmark::kMillisecond);
 

@@ -68,7 +68,7 @@ TEST_F (FaceTest, AHitTenDecibelsUnderThePeakHasTheFloorStrength)
     step (face->peakDb() - 2.0f * frameTime - 10.0f);
     ASSERT_TRUE (face->hit());
     EXPECT_FLOAT_EQ (face->hitStrength(), 0.35f);
-    EXPECT_FLOAT_EQ (face->recoilPeak(), 0.35f);
+    EXPECT_FLOAT_EQ (face->microphone().knockPeak(), 0.35f);
 }
 
 TEST_F (FaceTest, BigHitsThrowSprayAtMostEveryThreeSeconds)
@@ -87,67 +87,4 @@ TEST_F (FaceTest, BigHitsThrowSprayAtMostEveryThreeSeconds)
     step (-20.0f);
     EXPECT_TRUE (face->bigHit());
     EXPECT_LT (face->sprayTime(), 1.0f);
-}
-
-TEST_F (FaceTest, TheStickSwingsRightThenLeftOnItsTimeline)
-{
-    // Fine frames so the picture changes can be timed to the millisecond.
-    constexpr float dt = 0.001f;
-    const auto swing = [&] (int mid, int full) {
-        step (-20.0f, 0.0f, 0.0f, dt);
-        EXPECT_TRUE (face->hit());
-        EXPECT_EQ (face->stickFrame(), mid);
-
-        std::vector<std::pair<int, int>> changes; // (milliseconds after the hit, frame)
-        int shown = mid;
-
-        for (int ms = 1; ms <= 300; ++ms)
-        {
-            step (-20.0f, 0.0f, 0.0f, dt);
-
-            if (face->stickFrame() != shown)
-                changes.push_back ({ ms, shown = face->stickFrame() });
-        }
-
-        ASSERT_EQ (changes.size(), 3u);
-        EXPECT_NEAR (changes[0].first, 35, 1);
-        EXPECT_EQ (changes[0].second, full);
-        EXPECT_NEAR (changes[1].first, 160, 1);
-        EXPECT_EQ (changes[1].second, mid);
-        EXPECT_NEAR (changes[2].first, 210, 1);
-        EXPECT_EQ (changes[2].second, 0);
-    };
-
-    swing (1, 2);
-    hold (-50.0f, 0.2);
-    swing (3, 4);
-    hold (-50.0f, 0.2);
-    swing (1, 2);
-}
-
-TEST_F (FaceTest, ClangNeedsAHitAndLastsTwoHundredMilliseconds)
-{
-    step (-20.0f);
-    hold (-20.0f, 0.5, 0.0f, 3.0f);
-    EXPECT_EQ (face->clang(), 0.0f);
-
-    hold (-50.0f, 0.2);
-    step (-20.0f, 0.0f, 0.3f);
-    ASSERT_TRUE (face->hit());
-    EXPECT_EQ (face->clangDrawn(), 1.0f);
-
-    hold (-50.0f, 0.06);
-    EXPECT_EQ (face->clangDrawn(), 1.0f);
-    hold (-50.0f, 0.07);
-    EXPECT_GT (face->clangDrawn(), 0.0f);
-    EXPECT_LT (face->clangDrawn(), 1.0f);
-    hold (-50.0f, 0.08);
-    EXPECT_EQ (face->clangDrawn(), 0.0f);
-}
-
-TEST_F (FaceTest, ClipBelowAQuarterDecibelDoesNotClang)
-{
-    step (-20.0f, 0.0f, 0.2f);
-    ASSERT_TRUE (face->hit());
-    EXPECT_EQ (face->clang(), 0.0f);
 }

@@ -1,22 +1,5 @@
 #include "FaceFixture.h"
 
-TEST_F (FaceTest, TheBellTurnsTwoDegreesPerUnitAboutItsDefault)
-{
-    struct Case
-    {
-        float knob;
-        float degrees;
-    };
-    const Case cases[] = { { 30.0f, 0.0f }, { 0.0f, -60.0f }, { 100.0f, 140.0f }, { 30.1f, 0.2f } };
-
-    for (const auto& c : cases)
-    {
-        setKnob (c.knob);
-        stale (1);
-        EXPECT_NEAR (face->bellAngleDrawn() - face->layout().bellAngle, c.degrees, 1e-3f) << c.knob;
-    }
-}
-
 TEST_F (FaceTest, OneStepOfTheKnobRepaintsTheBellOnce)
 {
     stale (5);

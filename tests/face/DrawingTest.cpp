@@ -112,14 +112,14 @@ TEST_P (DevicePixelDrawingTest, MatchesTheGeneralPathInsideTheLayer)
     editor->setSize (c.editorWidth, c.editorWidth * 3 / 4);
 
     const auto& mic = face->layout().mic;
-    const auto lean = face->recoilLean (c.recoil);
+    const auto lean = face->microphone().lean (c.recoil);
     // A turn too small to see sends the general path through the resampler.
     const auto general = juce::AffineTransform::rotation (1.0e-6f, 200.0f, 140.0f);
 
     const auto fast = drawn (*editor, c.physicalScale, "mic30", mic, lean.translated (c.move));
     const auto placed = onDevicePixels (*editor, mic.translated (c.move.x, c.move.y), c.physicalScale);
     const auto slow = drawn (*editor, c.physicalScale, "mic30", placed, lean.followedBy (general));
-    const auto inside = pixelDifferences (fast, slow, deviceArea (*editor, face->micBounds (c.recoil).translated (c.move.x, c.move.y), c.physicalScale));
+    const auto inside = pixelDifferences (fast, slow, deviceArea (*editor, face->microphone().bounds (c.recoil).translated (c.move.x, c.move.y), c.physicalScale));
 
     ASSERT_GT (inside.size(), 10000u);
     EXPECT_LE (percentile (inside, 0.999), 16);
@@ -146,12 +146,12 @@ INSTANTIATE_TEST_SUITE_P (
 TEST_F (FaceTest, PremaskedDrawingMatchesTheClippedLayer)
 {
     const juce::Rectangle<float> crowd (0.0f, 20.0f, 560.0f, 93.0f);
-    juce::Image mask (juce::Image::SingleChannel, face->crowdNoise().getWidth(), face->crowdNoise().getHeight(), true);
+    juce::Image mask (juce::Image::SingleChannel, face->crowd().noisePicture().getWidth(), face->crowd().noisePicture().getHeight(), true);
     int version = 0;
 
     for (const float t : { 0.3f, 0.7f })
     {
-        PlimEditor::dissolve (face->crowdNoise(), mask, t);
+        PlimEditor::Dissolve::maskAt (face->crowd().noisePicture(), mask, t);
         ++version;
 
         for (const float physicalScale : { 1.0f, 2.0f })
@@ -163,7 +163,7 @@ TEST_F (FaceTest, PremaskedDrawingMatchesTheClippedLayer)
             {
                 juce::Graphics g (fast);
                 g.addTransform (juce::AffineTransform::scale (physicalScale));
-                face->drawThroughCrowdMask (g, "crowd", crowd, mask, version);
+                face->crowd().drawThroughClip (g, *editor, "crowd", crowd, mask, version);
             }
             {
                 juce::Graphics g (clipped);
@@ -210,8 +210,8 @@ TEST_F (FaceTest, DeviceSizePicturesOnlyWithinTheBudget)
     step (-20.0f);
     step (-50.0f);
     step (-50.0f);
-    ASSERT_LT (face->micFade(), 1.0f);
-    ASSERT_GT (face->crowd(), 0.0f);
+    ASSERT_LT (face->microphone().fade(), 1.0f);
+    ASSERT_GT (face->crowd().presence(), 0.0f);
 
     const auto paint = [this] (float scale) {
         juce::Image image (juce::Image::ARGB, juce::roundToInt (560 * scale), juce::roundToInt (420 * scale), true);
@@ -238,7 +238,7 @@ TEST_F (FaceTest, DeviceSizePicturesOnlyWithinTheBudget)
 
     const auto& layout = face->layout();
 
-    for (const auto& [name, area] : { std::pair { "microphone", face->micBounds (1.0f) }, std::pair { "stick", layout.stick },
+    for (const auto& [name, area] : { std::pair { "microphone", face->microphone().bounds (1.0f) }, std::pair { "stick", layout.stick },
                                       std::pair { "crowd", layout.crowd }, std::pair { "ropes", layout.ropesFront },
                                       std::pair { "bell", layout.bell } })
     {

@@ -8,6 +8,9 @@
 
 #include "editor/PlimArtSource.h"
 #include "editor/PlimEditor.h"
+#include "editor/PlimEditorDissolve.h"
+#include "editor/PlimEditorElements.h"
+#include "editor/PlimEditorFrameInput.h"
 #include "zr/editor/AboutPanel.h"
 
 #include <cmath>
@@ -15,59 +18,35 @@
 #include <string>
 #include <vector>
 
-/** Reads and writes the face's private state for the tests. */
+/** Reads the face's private state for the tests that drive the whole face. */
 struct PlimEditorTestAccess
 {
     explicit PlimEditorTestAccess (PlimEditor& e) : editor (e) {}
 
-    double& clock() { return editor.clock; }
-    int& staleTicks() { return editor.staleTicks; }
-    float& grDb() { return editor.grDb; }
-    float& inputDb() { return editor.inputDb; }
-    float& clipDb() { return editor.clipDb; }
-    bool& active() { return editor.active; }
-    bool& hit() { return editor.hit; }
-    bool& bigHit() { return editor.bigHit; }
-    float& hitStrength() { return editor.hitStrength; }
-    float& peakDb() { return editor.peakDb; }
-    float& bellAngleDrawn() { return editor.bellAngleDrawn; }
-    float& heldGrDb() { return editor.heldGrDb; }
-    float& lamp() { return editor.lamp; }
-    float& lampDrawn() { return editor.lampDrawn; }
-    float& rays() { return editor.rays; }
-    int& stickFrame() { return editor.stickFrame; }
-    int& micFrame() { return editor.micFrame; }
-    int& micPrevFrame() { return editor.micPrevFrame; }
-    float& micFade() { return editor.micFade; }
-    float& recoilPeak() { return editor.recoilPeak; }
-    bool& winceShown() { return editor.winceShown; }
-    float& sprayTime() { return editor.sprayTime; }
-    double& lastBigHitTime() { return editor.lastBigHitTime; }
-    float& crowd() { return editor.crowd; }
-    float& flash() { return editor.flash; }
-    float& clang() { return editor.clang; }
-    float& clangDrawn() { return editor.clangDrawn; }
-    float& lightHeldDb() { return editor.lightHeldDb; }
-    float valueTagDrawn() { return editor.valueTagDrawn; }
-    const juce::String& valueTagTextDrawn() { return editor.valueTagTextDrawn; }
-    juce::Rectangle<float> valueTagBounds() { return editor.valueTagBounds(); }
-    juce::Rectangle<float> valueTagPlate() { return editor.valueTagPlate(); }
-    void paintValueTag (juce::Graphics& g) { editor.paintValueTag (g); }
+    const PlimEditor::Frame& frame() { return editor.input->last(); }
+    double clock() { return frame().clock; }
+    float grDb() { return frame().grDb; }
+    float inputDb() { return frame().inputDb; }
+    float clipDb() { return frame().clipDb; }
+    bool active() { return frame().active; }
+    float heldGrDb() { return frame().heldGrDb; }
+    float lightHeldDb() { return editor.input->reducedHeldDb(); }
+    const PlimEditor::Hit& lastHit() { return frame().hit; }
+    bool hit() { return lastHit().found; }
+    bool bigHit() { return lastHit().big; }
+    float hitStrength() { return lastHit().strength; }
+    float peakDb() { return editor.elements->hits.peakDb(); }
+    const PlimEditor::Microphone& microphone() { return editor.elements->microphone; }
+    const PlimEditor::Lamp& lamp() { return editor.elements->lamp; }
+    const PlimEditor::Crowd& crowd() { return editor.elements->crowd; }
+    const PlimEditor::ValueTag& valueTag() { return editor.elements->valueTag; }
+    float sprayTime() { return editor.elements->spray.progress(); }
     void setDeviceCopyBudget (juce::int64 devicePixels) { editor.setDeviceCopyBudget (devicePixels); }
     PlimEditor::Led& led() { return editor.led; }
     PlimEditor::RoundDial& dial() { return editor.dial; }
     zr::Knob& knob() { return editor.knob; }
     PlimEditor::Timed& frameTimer() { return editor.frameTimer; }
     const FaceLayout& layout() { return editor.layout; }
-    float bellAngle() { return editor.bellAngle(); }
-    juce::AffineTransform recoilLean (float amount) { return editor.recoilLean (amount); }
-    juce::Rectangle<float> micBounds (float amount) { return editor.micBounds (amount); }
-    const juce::Image& crowdNoise() { return editor.crowdNoise; }
-    void drawThroughCrowdMask (juce::Graphics& g, const juce::String& stem, juce::Rectangle<float> r,
-                               const juce::Image& mask, int version)
-    {
-        editor.drawLayerThroughMask (g, stem, r, mask, version, editor.crowdClip, {});
-    }
 
     PlimEditor& editor;
 };

@@ -4,22 +4,22 @@ TEST_F (FaceTest, OneReadingOfTwelveDecibelsIsDarkAfterSixtyMilliseconds)
 {
     step (-30.0f, 12.0f);
     EXPECT_FLOAT_EQ (face->heldGrDb(), 12.0f);
-    EXPECT_NEAR (face->lampDrawn(), 0.8647f, 1e-3f);
+    EXPECT_NEAR (face->lamp().brightnessDrawn(), 0.8647f, 1e-3f);
 
     step (-30.0f);
     EXPECT_NEAR (face->heldGrDb(), 12.0f - 200.0f / 60.0f, 1e-3f);
     step (-30.0f);
     step (-30.0f);
-    EXPECT_GT (face->lampDrawn(), 0.0f);
+    EXPECT_GT (face->lamp().brightnessDrawn(), 0.0f);
     step (-30.0f); // 66 ms: 12 dB have fallen away
     EXPECT_EQ (face->heldGrDb(), 0.0f);
-    EXPECT_EQ (face->lampDrawn(), 0.0f);
+    EXPECT_EQ (face->lamp().brightnessDrawn(), 0.0f);
 }
 
 TEST_F (FaceTest, ReadingsUnderTheFloorLeaveTheLampDark)
 {
     hold (-30.0f, 0.5, 0.03f);
-    EXPECT_EQ (face->lampDrawn(), 0.0f);
+    EXPECT_EQ (face->lamp().brightnessDrawn(), 0.0f);
 }
 
 TEST_F (FaceTest, ASteadySixDecibelsGlowsAndTheRaysBreathe)
@@ -29,11 +29,11 @@ TEST_F (FaceTest, ASteadySixDecibelsGlowsAndTheRaysBreathe)
     for (int i = 0; i < 120; ++i)
     {
         step (-30.0f, 6.0f);
-        lowest = std::min (lowest, face->rays());
-        highest = std::max (highest, face->rays());
+        lowest = std::min (lowest, face->lamp().raysSize());
+        highest = std::max (highest, face->lamp().raysSize());
     }
 
-    EXPECT_NEAR (face->lamp(), 0.632f, 1e-3f);
+    EXPECT_NEAR (face->lamp().brightness(), 0.632f, 1e-3f);
     EXPECT_GE (lowest, 0.9316f - 1e-4f);
     EXPECT_LE (highest, 0.9948f + 1e-4f);
     EXPECT_LT (lowest, 0.935f);

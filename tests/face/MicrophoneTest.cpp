@@ -17,22 +17,22 @@ TEST_F (FaceTest, TheMicrophoneChangesPictureOnlyPastItsHysteresis)
     {
         setKnob (c.knob);
         step (-50.0f);
-        EXPECT_EQ (face->micFrame(), c.frame) << c.knob;
+        EXPECT_EQ (face->microphone().picture(), c.frame) << c.knob;
     }
 
     // The dissolve to "mic50" takes 0.18 s.
-    EXPECT_EQ (face->micPrevFrame(), 1);
-    EXPECT_LT (face->micFade(), 1.0f);
+    EXPECT_EQ (face->microphone().previousPicture(), 1);
+    EXPECT_LT (face->microphone().fade(), 1.0f);
     hold (-50.0f, 0.15);
-    EXPECT_LT (face->micFade(), 1.0f);
+    EXPECT_LT (face->microphone().fade(), 1.0f);
     hold (-50.0f, 0.05);
-    EXPECT_EQ (face->micFade(), 1.0f);
+    EXPECT_EQ (face->microphone().fade(), 1.0f);
 
     for (const auto& c : down)
     {
         setKnob (c.knob);
         hold (-50.0f, 0.2);
-        EXPECT_EQ (face->micFrame(), c.frame) << c.knob;
+        EXPECT_EQ (face->microphone().picture(), c.frame) << c.knob;
     }
 }
 
@@ -40,13 +40,13 @@ TEST_F (FaceTest, AJumpAcrossTheRangeDissolvesStraightIntoTheLastPicture)
 {
     setKnob (0.0f);
     open (plimArtSource());
-    EXPECT_EQ (face->micFrame(), 0);
+    EXPECT_EQ (face->microphone().picture(), 0);
 
     setKnob (100.0f);
     step (-50.0f);
-    EXPECT_EQ (face->micPrevFrame(), 0);
-    EXPECT_EQ (face->micFrame(), 5);
-    EXPECT_LT (face->micFade(), 1.0f);
+    EXPECT_EQ (face->microphone().previousPicture(), 0);
+    EXPECT_EQ (face->microphone().picture(), 5);
+    EXPECT_LT (face->microphone().fade(), 1.0f);
 }
 
 TEST_F (FaceTest, MicFrameForEveryLevel)
@@ -75,27 +75,27 @@ TEST_F (FaceTest, MicFrameForEveryLevel)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (PlimEditor::micFrameFor (c.value, c.previous), c.frame) << c.value << " from " << c.previous;
+        EXPECT_EQ (PlimEditor::Microphone::frameFor (c.value, c.previous), c.frame) << c.value << " from " << c.previous;
 }
 
 TEST_F (FaceTest, TheWinceShowsOnlyOnTheDefaultMicrophone)
 {
     step (-20.0f);
     ASSERT_TRUE (face->hit());
-    EXPECT_TRUE (face->winceShown());
+    EXPECT_TRUE (face->microphone().winces());
     hold (-50.0f, 0.15);
-    EXPECT_FALSE (face->winceShown());
+    EXPECT_FALSE (face->microphone().winces());
 
     setKnob (60.0f);
     hold (-50.0f, 0.3);
-    ASSERT_EQ (face->micFrame(), 3);
+    ASSERT_EQ (face->microphone().picture(), 3);
 
     bool everWinced = false;
 
     for (int i = 0; i < 5; ++i)
     {
         step (-20.0f);
-        everWinced = everWinced || face->winceShown();
+        everWinced = everWinced || face->microphone().winces();
         hold (-50.0f, 0.3);
     }
 
@@ -105,8 +105,8 @@ TEST_F (FaceTest, TheWinceShowsOnlyOnTheDefaultMicrophone)
 TEST (RankNoise, SpreadsEvenlyAndIsTheSameEveryTime)
 {
     juce::Image a, b;
-    PlimEditor::makeRankNoise (a, 70, 101, 0x4E4F4953, 3, 2);
-    PlimEditor::makeRankNoise (b, 70, 101, 0x4E4F4953, 3, 2);
+    PlimEditor::Dissolve::makeRankNoise (a, 70, 101, 0x4E4F4953, 3, 2);
+    PlimEditor::Dissolve::makeRankNoise (b, 70, 101, 0x4E4F4953, 3, 2);
     ASSERT_EQ (a.getFormat(), juce::Image::SingleChannel);
     ASSERT_EQ (a.getWidth(), 70);
     ASSERT_EQ (a.getHeight(), 101);
@@ -144,7 +144,7 @@ TEST (RankNoise, SpreadsEvenlyAndIsTheSameEveryTime)
 TEST (RankNoise, DissolveRunsFromClearToOpaque)
 {
     juce::Image noise;
-    PlimEditor::makeRankNoise (noise, 40, 30, 7, 3, 2);
+    PlimEditor::Dissolve::makeRankNoise (noise, 40, 30, 7, 3, 2);
     juce::Image mask (juce::Image::SingleChannel, 40, 30, true);
 
     const auto coverage = [&mask] {
@@ -162,13 +162,13 @@ TEST (RankNoise, DissolveRunsFromClearToOpaque)
         return std::array<int, 3> { lit, lowest, highest };
     };
 
-    PlimEditor::dissolve (noise, mask, 0.0f);
+    PlimEditor::Dissolve::maskAt (noise, mask, 0.0f);
     EXPECT_EQ (coverage()[2], 0);
 
-    PlimEditor::dissolve (noise, mask, 1.0f);
+    PlimEditor::Dissolve::maskAt (noise, mask, 1.0f);
     EXPECT_EQ (coverage()[1], 255);
 
-    PlimEditor::dissolve (noise, mask, 0.5f);
+    PlimEditor::Dissolve::maskAt (noise, mask, 0.5f);
     const auto half = coverage();
     EXPECT_EQ (half[1], 0);
     EXPECT_EQ (half[2], 255);

@@ -24,7 +24,7 @@ protected:
             stale (1);
 
             for (const auto& r : repaints)
-                tagRepaints += r.design == face->valueTagBounds() ? 1 : 0;
+                tagRepaints += r.design == face->valueTag().bounds() ? 1 : 0;
         }
 
         return tagRepaints;
@@ -43,7 +43,7 @@ protected:
     /** The first pixel under the tag's rectangle where two pictures differ, if any. */
     ::testing::AssertionResult sameUnderTheTag (const juce::Image& a, const juce::Image& b)
     {
-        const auto area = face->valueTagBounds().getSmallestIntegerContainer();
+        const auto area = face->valueTag().bounds().getSmallestIntegerContainer();
 
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
@@ -62,35 +62,35 @@ TEST_F (ValueTagTest, HoverShowsTheValueAndLeavingFadesItOut)
 {
     setKnob (54.0f);
     frames (5);
-    ASSERT_EQ (face->valueTagDrawn(), 0.0f);
+    ASSERT_EQ (face->valueTag().opacityDrawn(), 0.0f);
 
     auto& dial = face->dial();
     dial.mouseEnter (mouseOn (dial, centre()));
     EXPECT_EQ (frames (1), 1);
-    EXPECT_GT (face->valueTagDrawn(), 0.0f);
-    EXPECT_LT (face->valueTagDrawn(), 1.0f);
-    EXPECT_EQ (face->valueTagTextDrawn(), "54");
+    EXPECT_GT (face->valueTag().opacityDrawn(), 0.0f);
+    EXPECT_LT (face->valueTag().opacityDrawn(), 1.0f);
+    EXPECT_EQ (face->valueTag().textDrawn(), "54");
 
     frames (4);
-    EXPECT_EQ (face->valueTagDrawn(), 1.0f); // 0.08 s
+    EXPECT_EQ (face->valueTag().opacityDrawn(), 1.0f); // 0.08 s
     EXPECT_EQ (frames (30), 0);
 
     dial.mouseExit (mouseOn (dial, { -5.0f, -5.0f }));
     EXPECT_EQ (frames (35), 0); // lingers 0.6 s
-    EXPECT_EQ (face->valueTagDrawn(), 1.0f);
+    EXPECT_EQ (face->valueTag().opacityDrawn(), 1.0f);
 
     int fading = 0;
 
-    for (int i = 0; i < 30 && face->valueTagDrawn() > 0.0f; ++i)
+    for (int i = 0; i < 30 && face->valueTag().opacityDrawn() > 0.0f; ++i)
     {
-        const float before = face->valueTagDrawn();
+        const float before = face->valueTag().opacityDrawn();
         const int asked = frames (1);
-        EXPECT_EQ (asked, before == face->valueTagDrawn() ? 0 : 1);
-        EXPECT_LE (face->valueTagDrawn(), before);
+        EXPECT_EQ (asked, before == face->valueTag().opacityDrawn() ? 0 : 1);
+        EXPECT_LE (face->valueTag().opacityDrawn(), before);
         ++fading;
     }
 
-    EXPECT_EQ (face->valueTagDrawn(), 0.0f);
+    EXPECT_EQ (face->valueTag().opacityDrawn(), 0.0f);
     EXPECT_GE (fading, 14); // about 0.25 s
     EXPECT_LE (fading, 18);
     EXPECT_EQ (frames (20), 0);
@@ -105,24 +105,24 @@ TEST_F (ValueTagTest, DraggingShowsEachNewValue)
     dial.mouseEnter (mouseOn (dial, start));
     dial.mouseDown (mouseOn (dial, start, juce::ModifierKeys::leftButtonModifier));
     frames (6);
-    EXPECT_EQ (face->valueTagTextDrawn(), "30");
+    EXPECT_EQ (face->valueTag().textDrawn(), "30");
 
     // Up by 60 pixels: a quarter of the 250-pixel sweep.
     dial.mouseDrag (mouseOn (dial, start.translated (0.0f, -60.0f), juce::ModifierKeys::leftButtonModifier));
     const auto shown = juce::String (juce::roundToInt (processor.knob().get()));
     EXPECT_NE (shown, "30");
     EXPECT_EQ (frames (1), 1);
-    EXPECT_EQ (face->valueTagTextDrawn(), shown);
+    EXPECT_EQ (face->valueTag().textDrawn(), shown);
     EXPECT_EQ (frames (5), 0);
 
     // The pointer has left the bell during the drag; the tag stays while the button is down.
     dial.mouseExit (mouseOn (dial, start.translated (0.0f, -60.0f), juce::ModifierKeys::leftButtonModifier));
     frames (60);
-    EXPECT_EQ (face->valueTagDrawn(), 1.0f);
+    EXPECT_EQ (face->valueTag().opacityDrawn(), 1.0f);
 
     dial.mouseUp (mouseOn (dial, start.translated (0.0f, -60.0f)));
     frames (60);
-    EXPECT_EQ (face->valueTagDrawn(), 0.0f);
+    EXPECT_EQ (face->valueTag().opacityDrawn(), 0.0f);
 }
 
 // The host, automation or the keyboard move the bell, never the tag.
@@ -138,7 +138,7 @@ TEST_F (ValueTagTest, ChangesFromElsewhereDoNotShowIt)
 
     face->dial().setValue (42.0, juce::sendNotificationSync); // as the arrow keys do
     EXPECT_EQ (frames (40), 0);
-    EXPECT_EQ (face->valueTagDrawn(), 0.0f);
+    EXPECT_EQ (face->valueTag().opacityDrawn(), 0.0f);
 
     // Nothing drawn beside the bell but the scene.
     setKnob (30.0f);
@@ -162,7 +162,7 @@ TEST_F (ValueTagTest, ItsPlateAndTextAndNothingForScreenReaders)
     frames (10);
     const auto shown = painted();
 
-    const auto plate = face->valueTagPlate().reduced (3.0f).getSmallestIntegerContainer();
+    const auto plate = face->valueTag().plate().reduced (3.0f).getSmallestIntegerContainer();
     int dark = 0, light = 0;
 
     for (int y = plate.getY(); y < plate.getBottom(); ++y)
@@ -176,7 +176,7 @@ TEST_F (ValueTagTest, ItsPlateAndTextAndNothingForScreenReaders)
     const int total = plate.getWidth() * plate.getHeight();
     EXPECT_GT (dark, total / 2);
     EXPECT_GT (light, total / 20); // the two digits
-    EXPECT_EQ (face->valueTagTextDrawn(), "88");
+    EXPECT_EQ (face->valueTag().textDrawn(), "88");
 
     EXPECT_EQ (dial.getTitle(), title);
     EXPECT_EQ (dial.getDescription(), description);
@@ -196,9 +196,9 @@ TEST_F (ValueTagTest, OneOutlineOfBrassRoundAnOpaquePlate)
     setKnob (88.0f);
     dial.mouseEnter (mouseOn (dial, centre()));
     frames (10);
-    ASSERT_EQ (face->valueTagDrawn(), 1.0f);
+    ASSERT_EQ (face->valueTag().opacityDrawn(), 1.0f);
 
-    const auto plate = face->valueTagPlate();
+    const auto plate = face->valueTag().plate();
     const juce::Colour brass (0xffd8a93eu);
 
     for (const float scale : { 1.0f, 2.0f })
@@ -208,7 +208,7 @@ TEST_F (ValueTagTest, OneOutlineOfBrassRoundAnOpaquePlate)
             juce::Graphics g (image);
             g.fillAll (behind);
             g.addTransform (juce::AffineTransform::scale (scale));
-            face->paintValueTag (g);
+            face->valueTag().paint (g, *editor);
             return image;
         };
         const auto onBlack = over (juce::Colours::black), onWhite = over (juce::Colours::white);
