@@ -251,52 +251,68 @@ void LoudnessMatcher::matchChunk (Chunk& chunk) noexcept
         return;
     const int numChannels = std::clamp (chunk.numChannels, 1, 2);
 
+    if (atRest && ! leaveRest (chunk, length, numChannels))
+        return;
+
+    delayInputs (chunk, length);
+    advanceWarmup (chunk, length);
+    detectProbes (chunk, length);
+    lookAheadAndSmooth (length);
+    computeProbeOutputs (numChannels, length);
+    kWeightAndAccumulate (numChannels, length);
+    computeTargets (chunk, length);
+
+    hopPosition += static_cast<int> (length);
+    if (hopPosition >= hopLength)
+        finishHop (chunk.applied[length - 1]);
+}
+
+bool LoudnessMatcher::leaveRest (Chunk& chunk, size_t length, int numChannels) noexcept
+{
     // From a reset until the first sample that is not digital silence nothing
     // moves, not even the 100 ms grid: a host that runs silence before the
     // audio, for however long, gets the same output as one that does not.
-    if (atRest)
+    size_t first = length;
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+        for (size_t s = 0; s < length; ++s)
+            if (chunk.dry[c][s] != 0.0f || chunk.low[c][s] != 0.0f || chunk.high[c][s] != 0.0f)
+                first = std::min (first, s);
+    for (size_t s = 0; s < first; ++s)
     {
-        size_t first = length;
-        for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
-            for (size_t s = 0; s < length; ++s)
-                if (chunk.dry[c][s] != 0.0f || chunk.low[c][s] != 0.0f || chunk.high[c][s] != 0.0f)
-                    first = std::min (first, s);
-        for (size_t s = 0; s < first; ++s)
-        {
-            findSegment (chunk.knob[s]);
-            const double u = makeupForProbe (segmentIndex, chunk.applied[s]);
-            const double v = makeupForProbe (segmentIndex + 1, chunk.applied[s]);
-            chunk.target[s] = u + (v - u) * segmentFraction;
-        }
-        if (first == length)
-            return;
-        atRest = false;
-        if (first > 0)
-        {
-            // The measurement starts exactly at the first sound, wherever the
-            // host's block boundaries fall.
-            Chunk rest;
-            rest.length = static_cast<int> (length - first);
-            rest.numChannels = numChannels;
-            const auto shift = [first, &length] (auto& to, const auto& from) { std::copy (from.begin() + static_cast<std::ptrdiff_t> (first), from.begin() + static_cast<std::ptrdiff_t> (length), to.begin()); };
-            shift (rest.lowPeak, chunk.lowPeak);
-            shift (rest.highPeak, chunk.highPeak);
-            shift (rest.knob, chunk.knob);
-            shift (rest.applied, chunk.applied);
-            for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
-            {
-                shift (rest.dry[c], chunk.dry[c]);
-                shift (rest.low[c], chunk.low[c]);
-                shift (rest.high[c], chunk.high[c]);
-            }
-            matchChunk (rest);
-            std::copy (rest.target.begin(), rest.target.begin() + rest.length, chunk.target.begin() + static_cast<std::ptrdiff_t> (first));
-            return;
-        }
+        findSegment (chunk.knob[s]);
+        const double u = makeupForProbe (segmentIndex, chunk.applied[s]);
+        const double v = makeupForProbe (segmentIndex + 1, chunk.applied[s]);
+        chunk.target[s] = u + (v - u) * segmentFraction;
     }
+    if (first == length)
+        return false;
+    atRest = false;
+    if (first == 0)
+        return true;
 
-    delayInputs (chunk, length);
+    // The measurement starts exactly at the first sound, wherever the host's
+    // block boundaries fall: the rest of the chunk is matched on its own.
+    Chunk rest;
+    rest.length = static_cast<int> (length - first);
+    rest.numChannels = numChannels;
+    const auto shift = [first, &length] (auto& to, const auto& from) { std::copy (from.begin() + static_cast<std::ptrdiff_t> (first), from.begin() + static_cast<std::ptrdiff_t> (length), to.begin()); };
+    shift (rest.lowPeak, chunk.lowPeak);
+    shift (rest.highPeak, chunk.highPeak);
+    shift (rest.knob, chunk.knob);
+    shift (rest.applied, chunk.applied);
+    for (size_t c = 0; c < static_cast<size_t> (numChannels); ++c)
+    {
+        shift (rest.dry[c], chunk.dry[c]);
+        shift (rest.low[c], chunk.low[c]);
+        shift (rest.high[c], chunk.high[c]);
+    }
+    matchChunk (rest);
+    std::copy (rest.target.begin(), rest.target.begin() + rest.length, chunk.target.begin() + static_cast<std::ptrdiff_t> (first));
+    return false;
+}
 
+void LoudnessMatcher::advanceWarmup (const Chunk& chunk, size_t length) noexcept
+{
     for (size_t s = 0; s < length; ++s)
     {
         // The gate follows the 150 Hz band: open while it comes within 15 dB of its
@@ -311,16 +327,6 @@ void LoudnessMatcher::matchChunk (Chunk& chunk) noexcept
                 warmupSeconds = std::min (warmupSeconds + warmupStep, slowSeconds);
         }
     }
-
-    detectProbes (chunk, length);
-    lookAheadAndSmooth (length);
-    computeProbeOutputs (numChannels, length);
-    kWeightAndAccumulate (numChannels, length);
-    computeTargets (chunk, length);
-
-    hopPosition += static_cast<int> (length);
-    if (hopPosition >= hopLength)
-        finishHop (chunk.applied[length - 1]);
 }
 
 void LoudnessMatcher::delayInputs (const Chunk& chunk, size_t length) noexcept

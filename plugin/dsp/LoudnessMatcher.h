@@ -100,6 +100,11 @@ public:
     double matchStep (const Input& in, float knob, double appliedMakeupDb) noexcept;
     // The same for every sample of a chunk, in order.
     void matchChunk (Chunk& chunk) noexcept;
+    // The first sound after a reset: the chunk's silent head keeps the learnt make-up,
+    // and whatever follows it is matched here. True when the whole chunk is sound and
+    // the caller goes on with it.
+    bool leaveRest (Chunk& chunk, std::size_t length, int numChannels) noexcept;
+    void advanceWarmup (const Chunk& chunk, std::size_t length) noexcept;
     // How long the next chunk may be at most.
     int samplesToHopEnd() const noexcept { return hopLength - hopPosition; }
 
