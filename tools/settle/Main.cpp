@@ -44,6 +44,8 @@ int usage()
 
 juce::AudioBuffer<float> from (const juce::AudioBuffer<float>& audio, int start)
 {
+    // A material shorter than the start point has nothing after it.
+    start = std::clamp (start, 0, audio.getNumSamples());
     juce::AudioBuffer<float> slice (audio.getNumChannels(), audio.getNumSamples() - start);
     for (int c = 0; c < audio.getNumChannels(); ++c)
         slice.copyFrom (c, 0, audio, c, start, slice.getNumSamples());

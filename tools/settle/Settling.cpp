@@ -28,7 +28,7 @@ Render render (const juce::AudioBuffer<float>& input, double sampleRate, float k
     result.trace.step = block / sampleRate;
     // The output aligned with the input by dropping the latency.
     const int latency = engine.getLatencySamples();
-    const int length = input.getNumSamples() - latency;
+    const int length = std::max (0, input.getNumSamples() - latency); // nothing of a material shorter than the latency
     juce::AudioBuffer<float> dry (channels, length), wet (channels, length);
     for (int c = 0; c < channels; ++c)
         dry.copyFrom (c, 0, input, c, 0, length);
