@@ -72,7 +72,7 @@ sanitize: asan
 # The long numeric tables run in the release tree only (make test runs them): under
 # the sanitizers they took most of the stage's time, and their code runs there all
 # the same through shorter cases (LoudnessMatch.*, the rest of the engine suite).
-SAN_RELEASE_ONLY := ^(LoudnessTable\.|EngineAgainstReference\.)
+SAN_RELEASE_ONLY := (^|/)(LoudnessTable\.|EngineAgainstReference\.)
 
 asan: deps
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Sanitize -DPLIM_FORMATS=ON -DPLIM_SANITIZE=address,undefined \
