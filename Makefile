@@ -69,13 +69,18 @@ format-check:
 sanitize: asan
 	$(MAKE) tsan
 
+# The long numeric tables run in the release tree only (make test runs them): under
+# the sanitizers they took most of the stage's time, and their code runs there all
+# the same through shorter cases (LoudnessMatch.*, the rest of the engine suite).
+SAN_RELEASE_ONLY := (^|/)(LoudnessTable\.|EngineAgainstReference\.)
+
 asan: deps
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Sanitize -DPLIM_FORMATS=ON -DPLIM_SANITIZE=address,undefined \
 	    -DPLIM_ZR_OWN_FRAMEWORK=OFF $(CMAKE_FLAGS)
 	cmake --build $(SAN_BUILD) -j$(JOBS) --target plim_sanitized_tests
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=use_tls=0:suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
 	    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitizer/ubsan.supp \
-	    $(XRUN) ctest --output-on-failure -j$(JOBS) -L '^sanitize$$'
+	    $(XRUN) ctest --output-on-failure -j$(JOBS) -L '^sanitize$$' -E '$(SAN_RELEASE_ONLY)'
 
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Sanitize -DPLIM_FORMATS=OFF -DPLIM_SANITIZE=thread $(CMAKE_FLAGS)

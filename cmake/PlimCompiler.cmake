@@ -1,7 +1,13 @@
 # Compiler cache, sanitizers and the warning set for our own code.
 
 find_program(PLIM_CCACHE ccache)
-if(PLIM_CCACHE)
+find_program(PLIM_ENV env)
+if(PLIM_CCACHE AND PLIM_ENV)
+    # The framework's headers are precompiled; the cache serves compiles that use
+    # them only with these two checks relaxed (its manual, "Precompiled headers").
+    set(CMAKE_C_COMPILER_LAUNCHER "${PLIM_ENV}" CCACHE_SLOPPINESS=pch_defines,time_macros "${PLIM_CCACHE}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${PLIM_ENV}" CCACHE_SLOPPINESS=pch_defines,time_macros "${PLIM_CCACHE}")
+elseif(PLIM_CCACHE)
     set(CMAKE_C_COMPILER_LAUNCHER "${PLIM_CCACHE}")
     set(CMAKE_CXX_COMPILER_LAUNCHER "${PLIM_CCACHE}")
 endif()

@@ -80,6 +80,22 @@ set_target_properties(Plim PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # Warnings for our sources only; the framework's module sources keep their own flags.
 set_source_files_properties(${PLIM_PLUGIN_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
 
+# The framework's module headers take most of the compile of each of our sources:
+# parse them once. The modules' own sources set their options before including
+# their headers, so they are compiled as they stand.
+target_precompile_headers(Plim PRIVATE ${PLIM_FRAMEWORK_HEADERS})
+foreach(module IN ITEMS juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
+                        juce_audio_basics juce_audio_devices juce_audio_formats juce_audio_processors juce_audio_utils
+                        juce_audio_plugin_client)
+    get_target_property(module_sources juce::${module} INTERFACE_SOURCES)
+    if(module_sources)
+        set_source_files_properties(${module_sources} TARGET_DIRECTORY Plim PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+endforeach()
+# The wrappers' helpers, which juce_add_plugin adds to the shared code itself.
+file(GLOB PLIM_CLIENT_SOURCES "${JUCE_MODULES_DIR}/juce_audio_plugin_client/*.cpp")
+set_source_files_properties(${PLIM_CLIENT_SOURCES} TARGET_DIRECTORY Plim PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+
 if(TARGET Plim_AAX)
     plim_aax_bundle()
 endif()

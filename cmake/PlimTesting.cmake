@@ -30,6 +30,52 @@ function(plim_label_discovered_tests target list_var)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
 endfunction()
 
+# What a suite with the framework links, by kind: the library on its own framework
+# build, the library on the plug-in's, or the plug-in's shared code.
+set(PLIM_SUITE_LIBS_zr_own zr_standalone GTest::gtest GTest::gmock)
+# The library first: the framework it needs is then taken from the plug-in's
+# archive that follows it.
+set(PLIM_SUITE_LIBS_zr_shared zr plim_shared GTest::gtest GTest::gmock)
+set(PLIM_SUITE_LIBS_plugin plim_shared GTest::gtest GTest::gmock)
+
+function(plim_suite_link_kind kind out_var)
+    if(kind STREQUAL "zr" AND (PLIM_ZR_OWN_FRAMEWORK OR NOT TARGET plim_shared))
+        set(${out_var} zr_own PARENT_SCOPE)
+    elseif(kind STREQUAL "zr")
+        set(${out_var} zr_shared PARENT_SCOPE)
+    else()
+        set(${out_var} plugin PARENT_SCOPE)
+    endif()
+endfunction()
+
+# The framework's and the test framework's headers take most of each suite file's
+# compile: they are compiled once for all the suites that link alike, in a target of
+# their own with the suites' settings, made in tests/ before any suite so that every
+# tree names the same one. Included by module, so no suite sees the generated
+# header's namespace unless it includes that header itself.
+function(plim_add_suite_headers)
+    set(link_kinds zr_own)
+    if(TARGET plim_shared)
+        set(link_kinds plugin)
+        if(NOT PLIM_ZR_OWN_FRAMEWORK)
+            list(APPEND link_kinds zr_shared)
+        else()
+            list(APPEND link_kinds zr_own)
+        endif()
+    endif()
+    foreach(link_kind IN LISTS link_kinds)
+        set(holder plim_suite_headers_${link_kind})
+        # A program like the suites, so that it is compiled exactly as they are.
+        add_executable(${holder} EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/tests/support/SuiteHeaders.cpp")
+        target_link_libraries(${holder} PRIVATE plim_warnings ${PLIM_SUITE_LIBS_${link_kind}})
+        target_include_directories(${holder} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support")
+        target_compile_definitions(${holder} PRIVATE
+            PLIM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+            PLIM_BINARY_DIR="${CMAKE_BINARY_DIR}")
+        target_precompile_headers(${holder} PRIVATE ${PLIM_FRAMEWORK_HEADERS} <gtest/gtest.h>)
+    endforeach()
+endfunction()
+
 function(plim_add_test_suite suite)
     cmake_parse_arguments(ARG "THREADED;SANITIZE" "KIND" "LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -42,17 +88,13 @@ function(plim_add_test_suite suite)
         PLIM_BINARY_DIR="${CMAKE_BINARY_DIR}")
     if(ARG_KIND STREQUAL "dsp")
         target_link_libraries(${target} PRIVATE plim_dsp GTest::gtest GTest::gtest_main GTest::gmock)
-    elseif(ARG_KIND STREQUAL "zr" AND (PLIM_ZR_OWN_FRAMEWORK OR NOT TARGET plim_shared))
-        target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp")
-        target_link_libraries(${target} PRIVATE zr_standalone GTest::gtest GTest::gmock)
-    elseif(ARG_KIND STREQUAL "zr")
-        # The library first: the framework it needs is then taken from the plug-in's
-        # archive that follows it.
-        target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp")
-        target_link_libraries(${target} PRIVATE zr plim_shared GTest::gtest GTest::gmock)
     else()
         target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp")
-        target_link_libraries(${target} PRIVATE plim_shared GTest::gtest GTest::gmock)
+        plim_suite_link_kind(${ARG_KIND} link_kind)
+        target_link_libraries(${target} PRIVATE ${PLIM_SUITE_LIBS_${link_kind}})
+    endif()
+    if(NOT ARG_KIND STREQUAL "dsp")
+        target_precompile_headers(${target} REUSE_FROM plim_suite_headers_${link_kind})
     endif()
     set(labels ${ARG_KIND})
     if(ARG_THREADED)
